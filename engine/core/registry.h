@@ -1,0 +1,342 @@
+#pragma once
+// The component registry and field listing.
+//
+// Every component, data asset and serializable record lists its fields once,
+// in a static Reflect(TypeBuilder<T>&) function, by the names the code uses.
+// That one listing drives scene loading, instantiation (copying a template)
+// and the state dump. Operations offered to event bindings in scene data are
+// listed there too.
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+class Asset;
+class LoadContext;
+class CopyContext;
+class DumpContext;
+
+struct FieldInfo {
+  std::string name;
+  // False for public state that is dumped but neither loaded nor copied.
+  bool serialized = true;
+  std::function<void(void* self, const Json& value, LoadContext& ctx)> load;
+  std::function<Json(const void* self, DumpContext& ctx)> dump;
+  std::function<void(const void* src, void* dst, CopyContext& ctx)> copy;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::vector<std::type_index> params;
+  // Decodes a listener's static arguments from scene data.
+  std::function<std::vector<std::any>(const Json& args, LoadContext& ctx)> decode;
+  std::function<void(void* self, std::vector<std::any>& args)> invoke;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  bool isComponent = false;
+  bool isAsset = false;
+  bool isAbstract = false;
+  int executionOrder = 0;
+  std::vector<std::type_index> required;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  std::vector<std::type_index> bases;
+  std::function<std::unique_ptr<Object>()> create;
+  // Moves a typed pointer to the most derived registered type, as void*.
+  std::function<void*(Object*)> self;
+
+  const FieldInfo* FindField(const std::string& n) const;
+  const MethodInfo* FindMethod(const std::string& n) const;
+  bool DerivesFrom(std::type_index t) const;
+};
+
+template <class T> const TypeInfo& TypeInfoOf();
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  // Inherits the fields and methods of a base type registered the same way.
+  template <class B>
+  TypeBuilder& Base() {
+    const TypeInfo& b = TypeInfoOf<B>();
+    info_.bases.push_back(b.type);
+    for (auto t : b.bases) info_.bases.push_back(t);
+    for (auto t : b.required) info_.required.push_back(t);
+    if (b.executionOrder != 0 && info_.executionOrder == 0) info_.executionOrder = b.executionOrder;
+    for (const FieldInfo& f : b.fields) {
+      FieldInfo w = f;
+      auto up = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
+      auto cup = [](const void* p) -> const void* { return static_cast<const B*>(static_cast<const T*>(p)); };
+      if (f.load) w.load = [l = f.load, up](void* s, const Json& v, LoadContext& c) { l(up(s), v, c); };
+      if (f.dump) w.dump = [d = f.dump, cup](const void* s, DumpContext& c) { return d(cup(s), c); };
+      if (f.copy) w.copy = [k = f.copy, up, cup](const void* s, void* d, CopyContext& c) { k(cup(s), up(d), c); };
+      info_.fields.push_back(std::move(w));
+    }
+    for (const MethodInfo& m : b.methods) {
+      MethodInfo w = m;
+      w.invoke = [i = m.invoke](void* s, std::vector<std::any>& a) { i(static_cast<B*>(static_cast<T*>(s)), a); };
+      info_.methods.push_back(std::move(w));
+    }
+    return *this;
+  }
+
+  // A serialized field: loaded from scene data, copied on instantiate, dumped.
+  template <class F>
+  TypeBuilder& Field(const std::string& name, F T::*member);
+  // Public state: dumped only.
+  template <class F>
+  TypeBuilder& State(const std::string& name, F T::*member);
+  // Public state computed by a getter: dumped only.
+  template <class G>
+  TypeBuilder& StateFn(const std::string& name, G getter);
+  // An operation that scene-data event listeners may name.
+  template <class R, class... A>
+  TypeBuilder& Method(const std::string& name, R (T::*method)(A...));
+
+  template <class R>
+  TypeBuilder& Requires() {
+    info_.required.push_back(typeid(R));
+    return *this;
+  }
+  // Lower values start (and update) first; the default is 0.
+  TypeBuilder& ExecutionOrder(int order) {
+    info_.executionOrder = order;
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+// Maps registered names to their types.
+class Registry {
+ public:
+  static Registry& Instance();
+  void Add(const std::string& name, std::type_index type, const TypeInfo& (*get)());
+  const TypeInfo* Find(const std::string& name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  std::vector<const TypeInfo*> All() const;
+
+ private:
+  std::map<std::string, const TypeInfo& (*)()> byName_;
+  std::map<std::type_index, const TypeInfo& (*)()> byType_;
+};
+
+namespace detail {
+template <class T, class = void>
+struct HasReflect : std::false_type {};
+template <class T>
+struct HasReflect<T, std::void_t<decltype(T::Reflect(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
+}  // namespace detail
+
+template <class T>
+const TypeInfo& TypeInfoOf() {
+  static const TypeInfo info = [] {
+    TypeInfo i;
+    i.type = typeid(T);
+    i.name = DemangledName(typeid(T).name());
+    if (auto pos = i.name.rfind("::"); pos != std::string::npos) i.name = i.name.substr(pos + 2);
+    i.isComponent = std::is_base_of_v<Component, T>;
+    i.isAsset = std::is_base_of_v<Asset, T>;
+    i.isAbstract = std::is_abstract_v<T>;
+    if constexpr (std::is_base_of_v<Object, T>) {
+      if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        i.create = [] { return std::unique_ptr<Object>(new T()); };
+      i.self = [](Object* o) -> void* { return static_cast<void*>(dynamic_cast<T*>(o)); };
+    }
+    TypeBuilder<T> b(i);
+    if constexpr (detail::HasReflect<T>::value) T::Reflect(b);
+    return i;
+  }();
+  return info;
+}
+
+// Registers T under `name` from a static initialiser.
+template <class T>
+struct TypeRegistrar {
+  explicit TypeRegistrar(const std::string& name) { Registry::Instance().Add(name, typeid(T), &TypeInfoOf<T>); }
+};
+
+}  // namespace engine
+
+#define PROTOPLAY_CAT2(a, b) a##b
+#define PROTOPLAY_CAT(a, b) PROTOPLAY_CAT2(a, b)
+// Registers a type for scene data under its class name (without namespace).
+#define PROTOPLAY_REGISTER(Type, Name) \
+  static const ::engine::TypeRegistrar<Type> PROTOPLAY_CAT(protoplayRegistrar_, __COUNTER__){Name};
+
+#include "engine/core/codec.h"
+
+namespace engine {
+
+template <class T>
+template <class F>
+TypeBuilder<T>& TypeBuilder<T>::Field(const std::string& name, F T::*member) {
+  FieldInfo f;
+  f.name = name;
+  f.load = [member](void* s, const Json& v, LoadContext& c) { Codec<F>::Load(v, static_cast<T*>(s)->*member, c); };
+  f.dump = [member](const void* s, DumpContext& c) { return Codec<F>::Dump(static_cast<const T*>(s)->*member, c); };
+  f.copy = [member](const void* s, void* d, CopyContext& c) {
+    Codec<F>::Copy(static_cast<const T*>(s)->*member, static_cast<T*>(d)->*member, c);
+  };
+  info_.fields.push_back(std::move(f));
+  return *this;
+}
+
+template <class T>
+template <class F>
+TypeBuilder<T>& TypeBuilder<T>::State(const std::string& name, F T::*member) {
+  FieldInfo f;
+  f.name = name;
+  f.serialized = false;
+  f.dump = [member](const void* s, DumpContext& c) { return Codec<F>::Dump(static_cast<const T*>(s)->*member, c); };
+  info_.fields.push_back(std::move(f));
+  return *this;
+}
+
+template <class T>
+template <class G>
+TypeBuilder<T>& TypeBuilder<T>::StateFn(const std::string& name, G getter) {
+  FieldInfo f;
+  f.name = name;
+  f.serialized = false;
+  f.dump = [getter](const void* s, DumpContext& c) {
+    auto v = std::invoke(getter, *static_cast<const T*>(s));
+    return Codec<std::decay_t<decltype(v)>>::Dump(v, c);
+  };
+  info_.fields.push_back(std::move(f));
+  return *this;
+}
+
+template <class T>
+template <class R, class... A>
+TypeBuilder<T>& TypeBuilder<T>::Method(const std::string& name, R (T::*method)(A...)) {
+  MethodInfo m;
+  m.name = name;
+  m.params = {std::type_index(typeid(std::decay_t<A>))...};
+  m.decode = [](const Json& args, LoadContext& c) {
+    std::vector<std::any> out;
+    if (!args.is_array() || args.size() != sizeof...(A))
+      throw SceneLoadError("expected " + std::to_string(sizeof...(A)) + " argument(s)");
+    std::size_t i = 0;
+    (
+        [&] {
+          std::decay_t<A> v{};
+          Codec<std::decay_t<A>>::Load(args[i++], v, c);
+          out.emplace_back(std::move(v));
+        }(),
+        ...);
+    return out;
+  };
+  m.invoke = [method](void* s, std::vector<std::any>& a) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (static_cast<T*>(s)->*method)(std::any_cast<std::decay_t<A>&>(a[I])...);
+    }(std::index_sequence_for<A...>{});
+  };
+  info_.methods.push_back(std::move(m));
+  return *this;
+}
+
+}  // namespace engine
+
+#include "engine/core/asset.h"
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+template <class T>
+void Codec<Ref<T>>::Load(const Json& v, Ref<T>& out, LoadContext& c) {
+  if (v.is_null()) {
+    out = nullptr;
+    return;
+  }
+  if constexpr (std::is_base_of_v<Asset, T>) {
+    if (!v.is_object() || !v.contains("asset") || !v["asset"].is_string())
+      throw SceneLoadError("expected {\"asset\": PATH}");
+    Asset* a = c.LoadAsset(v["asset"].get<std::string>(), typeid(T));
+    T* t = dynamic_cast<T*>(a);
+    if (!t) throw SceneLoadError("asset '" + v["asset"].get<std::string>() + "' is not a " + TypeInfoOf<T>().name);
+    out = Ref<T>(t);
+  } else {
+    const bool prefab = v.is_object() && v.contains("asset") && v["asset"].is_string();
+    if (!prefab && (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()))
+      throw SceneLoadError("expected {\"ref\": PATH} or a prefab {\"asset\": PATH}");
+    const std::string path = prefab ? v["asset"].get<std::string>() : v["ref"].get<std::string>();
+    GameObject* prefabRoot = prefab ? c.LoadPrefab(path) : nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) {
+      if (v.contains("component")) throw SceneLoadError("expected a game object, not a component");
+      out = Ref<T>(prefab ? prefabRoot : c.ResolveObject(path));
+    } else if (prefab) {
+      std::string typeName = v.contains("component") && v["component"].is_string() ? v["component"].get<std::string>() : "";
+      T* t = nullptr;
+      for (auto& comp : prefabRoot->Components())
+        if (auto* cand = dynamic_cast<T*>(comp.get());
+            cand && (typeName.empty() || (comp->GetTypeInfo() && comp->GetTypeInfo()->name == typeName))) {
+          t = cand;
+          break;
+        }
+      if (!t) throw SceneLoadError("prefab '" + path + "' has no " + (typeName.empty() ? TypeInfoOf<T>().name : typeName));
+      out = Ref<T>(t);
+    } else {
+      static_assert(std::is_base_of_v<Component, T>, "references are to game objects, components or assets");
+      std::string typeName;
+      if (v.contains("component")) {
+        if (!v["component"].is_string()) throw SceneLoadError("expected a component type name");
+        typeName = v["component"].get<std::string>();
+      }
+      Component* comp = c.ResolveComponent(path, typeName, typeid(T));
+      T* t = dynamic_cast<T*>(comp);
+      if (!t) throw SceneLoadError("component '" + typeName + "' on '" + path + "' is not a " + TypeInfoOf<T>().name);
+      out = Ref<T>(t);
+    }
+  }
+}
+
+template <class T>
+void RecordCodec<T>::Load(const Json& v, T& out, LoadContext& c) {
+  if (!v.is_object()) throw SceneLoadError("expected an object");
+  const TypeInfo& info = TypeInfoOf<T>();
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const FieldInfo* f = info.FindField(it.key());
+    if (!f || !f->serialized) throw SceneLoadError("unknown field '" + it.key() + "' of " + info.name);
+    try {
+      f->load(&out, it.value(), c);
+    } catch (const SceneLoadError& e) {
+      throw SceneLoadError(it.key() + ": " + e.what());
+    }
+  }
+}
+
+template <class T>
+Json RecordCodec<T>::Dump(const T& v, DumpContext& c) {
+  Json o = Json::object();
+  for (const FieldInfo& f : TypeInfoOf<T>().fields) o[f.name] = f.dump(&v, c);
+  return o;
+}
+
+template <class T>
+void RecordCodec<T>::Copy(const T& src, T& dst, CopyContext& c) {
+  for (const FieldInfo& f : TypeInfoOf<T>().fields)
+    if (f.copy) f.copy(&src, &dst, c);
+}
+
+template <class T>
+struct Codec<T, std::enable_if_t<detail::HasReflect<T>::value && !std::is_base_of_v<Object, T>>> : RecordCodec<T> {};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+// Position, rotation and scale in a hierarchy. Children keep sibling order,
+// which is the hierarchy order every search follows.
+class Transform : public Component {
+ public:
+  Transform* GetParent() const { return parent_; }
+  // Re-parents; with worldPositionStays the world placement is kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int GetChildCount() const { return static_cast<int>(children_.size()); }
+  // Throws IndexOutOfRangeException outside 0..count-1.
+  Transform& GetChild(int index) const;
+  const std::vector<Transform*>& Children() const { return children_; }
+  int GetSiblingIndex() const;
+  Transform& Root();
+
+  virtual Vector3 GetLocalPosition() const { return localPosition_; }
+  virtual void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  Quaternion GetLocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+  Vector3 GetLocalEulerAngles() const { return ToEuler(localRotation_); }
+  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = FromEuler(e); }
+  Vector3 GetLocalScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+
+  Vector3 GetPosition() const;
+  void SetPosition(const Vector3& p);
+  Quaternion GetRotation() const;
+  void SetRotation(const Quaternion& q);
+  Vector3 GetEulerAngles() const { return ToEuler(GetRotation()); }
+  void SetEulerAngles(const Vector3& e) { SetRotation(FromEuler(e)); }
+  // Accumulated scale along the hierarchy (component-wise product).
+  Vector3 GetLossyScale() const;
+
+  Matrix4 LocalToWorldMatrix() const;
+  Matrix4 WorldToLocalMatrix() const;
+  Vector3 TransformPoint(const Vector3& p) const;
+  Vector3 InverseTransformPoint(const Vector3& p) const;
+  Vector3 TransformDirection(const Vector3& d) const { return GetRotation() * d; }
+
+  Vector3 Forward() const { return GetRotation() * vec3::forward; }
+  Vector3 Up() const { return GetRotation() * vec3::up; }
+  Vector3 Right() const { return GetRotation() * vec3::right; }
+
+ protected:
+  Vector3 localPosition_{0, 0, 0};
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void DetachFromParent();
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Quaternion localRotation_ = IdentityRotation();
+  Vector3 localScale_{1, 1, 1};
+};
+
+// A transform laid out in its parent's rectangle. The x and y of its local
+// position follow from anchors, pivot, anchored position and size; z is kept.
+class RectTransform : public Transform {
+ public:
+  template <class B> static void Reflect(B& t) {
+    t.Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
+  }
+
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+  Vector2 anchoredPosition{0, 0};
+  Vector2 sizeDelta{100, 100};
+
+  // Lower-left corner relative to the lower-left anchor.
+  Vector2 GetOffsetMin() const { return anchoredPosition - sizeDelta * pivot; }
+  // Upper-right corner relative to the upper-right anchor.
+  Vector2 GetOffsetMax() const { return anchoredPosition + sizeDelta * (Vector2(1) - pivot); }
+  void SetOffsetMin(const Vector2& v);
+  void SetOffsetMax(const Vector2& v);
+
+  // The rectangle in this transform's own local space (relative to the pivot).
+  Rect GetRect() const;
+  // Lays out the rectangle from anchors in the parent's rectangle.
+  Vector3 GetLocalPosition() const override;
+  void SetLocalPosition(const Vector3& p) override;
+  // The four corners in world space: lower-left, upper-left, upper-right,
+  // lower-right.
+  void GetWorldCorners(Vector3 out[4]) const;
+
+ private:
+  Rect ParentRect() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,271 @@
+#pragma once
+// The engine instance: scenes and their objects, the frame loop, time, the
+// build list, settings and the modules that plug into the loop.
+//
+// Everything runs on the main thread. System code reaches the world that is
+// running through the static facades (Time, SceneManager, Application, ...),
+// which read World::Current(), the way scripts reach an engine's statics.
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+class World;
+
+// A subsystem that joins the frame loop (physics, tweens, input, canvases,
+// ...). Every world makes one of each registered module at construction.
+class WorldModule {
+ public:
+  virtual ~WorldModule() = default;
+  // Step 2: read input and deliver pointer events.
+  virtual void OnInput() {}
+  // Step 4, after the behaviours' physics-step calls of one fixed step.
+  virtual void OnFixedStep() {}
+  // Step 6: continuations whose time has come, in module order.
+  virtual void OnContinuations() {}
+  // Step 8: rebuild what is dirty, then draw.
+  virtual void OnRender() {}
+  // An object (game object or component) is about to be freed.
+  virtual void OnObjectDestroyed(Object& object) {}
+  // A behaviour stopped being active and enabled (routines stop with it).
+  virtual void OnBehaviourDisabled(Behaviour& behaviour) {}
+  // The world is shutting down: drop everything that refers to objects.
+  virtual void OnShutdown() {}
+};
+
+struct ModuleRegistration {
+  std::string name;
+  // Lower runs first inside every phase.
+  int order;
+  std::function<std::unique_ptr<WorldModule>(World&)> create;
+};
+void RegisterModule(ModuleRegistration registration);
+
+// Registers a module type from a static initialiser.
+template <class M>
+struct ModuleRegistrar {
+  ModuleRegistrar(const std::string& name, int order) {
+    RegisterModule({name, order, [](World& w) { return std::make_unique<M>(w); }});
+  }
+};
+
+// One entry of the build list: a scene file under assets/, or a scene built
+// in code (tests).
+struct SceneEntry {
+  std::string name;
+  std::string path;
+  std::function<void(World&)> build;
+};
+
+struct TimeState {
+  float deltaTime = 0;
+  float unscaledDeltaTime = 0;
+  float timeScale = 1;
+  float fixedDeltaTime = 0.02f;
+  float maximumDeltaTime = 1.0f / 3.0f;
+  double time = 0;
+  double unscaledTime = 0;
+  double fixedTime = 0;
+  double realtimeSinceStartup = 0;
+  int frameCount = 0;
+  bool inFixedStep = false;
+  double fixedAccumulator = 0;
+};
+
+struct AppSettings {
+  int targetFrameRate = -1;
+  int vSyncCount = 1;
+  bool multiTouchEnabled = true;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+};
+
+class World {
+ public:
+  // Headless worlds are deterministic: every frame is exactly 1/60 s.
+  static constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+  explicit World(std::string assetsRoot = DefaultAssetsRoot());
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world that system code's statics refer to: the last one
+  // constructed and not yet destroyed.
+  static World& Current();
+  static World* CurrentOrNull();
+  static std::string DefaultAssetsRoot();
+
+  // --- frame loop ---------------------------------------------------------
+  // Runs one frame in the fixed order; `seconds` is the real time that has
+  // passed since the previous frame.
+  void Tick(double seconds = kHeadlessFrame);
+  void RunFrames(int n) {
+    for (int i = 0; i < n; ++i) Tick();
+  }
+  void RunSeconds(double seconds);
+  TimeState& Time() { return time_; }
+  AppSettings& Settings() { return settings_; }
+
+  // --- build list and scenes ---------------------------------------------
+  void SetBuildList(std::vector<SceneEntry> entries) { buildList_ = std::move(entries); }
+  // Reads {"scenes": [...]} from a file under the assets root.
+  void LoadBuildListFile(const std::string& path);
+  const std::vector<SceneEntry>& BuildList() const { return buildList_; }
+  int SceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
+  // Loads a build-list scene now (used to start a run); runs the launch hook
+  // after the first one.
+  void LoadSceneImmediate(int buildIndex);
+  // Asks for a single-scene load at the end of this frame.
+  void LoadScene(int buildIndex);
+  Scene& GetActiveScene() { return *activeScene_; }
+  Scene& KeepAliveScene() { return *keepAlive_; }
+  std::vector<Scene*> LoadedScenes();
+  // An empty runtime scene outside the build list, made active (tests).
+  Scene& CreateScene(const std::string& name, int buildIndex = -1);
+
+  // --- objects -------------------------------------------------------------
+  GameObject& CreateGameObject(const std::string& name, bool rect = false, Scene* scene = nullptr);
+  // Deep copy with every serialized field; references into the copied tree
+  // are moved to the copy. Keeps the template's world placement unless a
+  // parent is given with worldPositionStays false.
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = true);
+  GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                          Transform* parent = nullptr);
+  // A copy made without creation calls (scene loading, prefab instances).
+  GameObject& CloneForLoad(const GameObject& original, Scene& scene);
+  // Takes effect at the end of the frame.
+  void Destroy(Object* object);
+  // Now, with the disable and destroy calls; for loaders and teardown.
+  void DestroyImmediate(GameObject& go);
+  void DontDestroyOnLoad(GameObject& object);
+  // Active objects of the loaded scenes, hierarchy order.
+  template <class T> std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    for (Scene* s : LoadedScenes())
+      for (Transform* root : s->Roots()) {
+        auto part = root->GetGameObject().GetComponentsInChildren<T>();
+        out.insert(out.end(), part.begin(), part.end());
+      }
+    return out;
+  }
+  template <class T> T* FindObjectOfType() {
+    auto all = FindObjectsOfType<T>();
+    return all.empty() ? nullptr : all.front();
+  }
+  // An object of a loaded runtime scene by path ("Canvas/Panel"); nullptr
+  // when there is none.
+  GameObject* FindByPath(const std::string& path);
+  std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+  // --- assets --------------------------------------------------------------
+  const std::string& AssetsRoot() const { return assetsRoot_; }
+  // Loads (once) and caches an asset; `type` picks the loader.
+  Asset* LoadAsset(const std::string& path, std::type_index type);
+  template <class T> T* LoadAsset(const std::string& path) {
+    return dynamic_cast<T*>(LoadAsset(path, typeid(T)));
+  }
+  // Adopts an asset made in code.
+  template <class T> T& AddAsset(std::unique_ptr<T> asset) {
+    T& ref = *asset;
+    ownedAssets_.push_back(std::move(asset));
+    return ref;
+  }
+  // Template objects of loaded prefabs live here, outside every runtime scene.
+  Scene& PrefabStore() { return *prefabStore_; }
+  GameObject* FindPrefab(const std::string& path);
+  void AddPrefab(const std::string& path, GameObject& root);
+
+  // --- modules ---------------------------------------------------------------
+  template <class M> M& GetModule() {
+    for (auto& m : modules_)
+      if (auto* t = dynamic_cast<M*>(m.get())) return *t;
+    throw InvalidOperationException("module not present: " + DemangledName(typeid(M).name()));
+  }
+
+  // --- application -----------------------------------------------------------
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+  void SendApplicationQuit();
+
+  // --- utilities -------------------------------------------------------------
+  // Uniform integer in [min, max); min when max <= min.
+  int RandomRange(int min, int max);
+  void SeedRandom(unsigned seed) { random_.seed(seed); }
+  // Runs a lifecycle call; a failure is logged as an error and the loop
+  // goes on.
+  void SafeCall(const std::function<void()>& fn);
+
+  // Internal: component bookkeeping used by GameObject.
+  void OnComponentAdded(Component& c);
+  void ActivateBehaviour(Behaviour& b);
+  void DeactivateBehaviour(Behaviour& b);
+  void OnHierarchyActivation(GameObject& root, bool nowActive);
+  std::vector<Behaviour*> LiveBehaviours();
+  bool IsRunningFrame() const { return inFrame_; }
+  // Objects made between BeginLoad and EndLoad get their creation calls only
+  // at EndLoad, once every field of every object is set.
+  void BeginLoad();
+  void EndLoad(const std::vector<GameObject*>& roots);
+
+ private:
+  void RunStarts();
+  void FlushDestroys();
+  void DestroyNow(GameObject& go);
+  void DestroyComponentNow(Component& c);
+  void UnloadScene(Scene& scene);
+  void DoLoadScene(int buildIndex);
+  void RemoveObject(GameObject& go);
+  template <class F> void ForEachBehaviour(F&& fn);
+
+  std::string assetsRoot_;
+  TimeState time_;
+  AppSettings settings_;
+  std::mt19937 random_{12345};
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* activeScene_ = nullptr;
+  Scene* keepAlive_ = nullptr;
+  Scene* prefabStore_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Ref<Behaviour>> behaviours_;
+  std::vector<Ref<Object>> pendingDestroy_;
+  int pendingLoad_ = -1;
+  int loadDepth_ = 0;
+  bool firstSceneLoaded_ = false;
+  bool inFrame_ = false;
+  bool shuttingDown_ = false;
+
+  std::vector<SceneEntry> buildList_;
+  std::map<std::string, std::unique_ptr<Asset>> assetCache_;
+  std::vector<std::unique_ptr<Asset>> ownedAssets_;
+  std::vector<std::unique_ptr<WorldModule>> modules_;
+  std::map<std::string, Ref<GameObject>> prefabs_;
+  World* previous_ = nullptr;
+};
+
+// Loaders turn a file under assets/ into an asset of a given type. The
+// loader of the most derived registered base type of the requested one is
+// used.
+using AssetLoader = std::function<std::unique_ptr<Asset>(World&, const std::string& path)>;
+void RegisterAssetLoader(std::type_index type, AssetLoader loader);
+template <class T>
+struct AssetLoaderRegistrar {
+  explicit AssetLoaderRegistrar(AssetLoader l) { RegisterAssetLoader(typeid(T), std::move(l)); }
+};
+
+// Runs once per launch, after the first scene has loaded (after its
+// objects' creation calls).
+void RegisterLaunchHook(std::function<void()> hook);
+
+}  // namespace engine

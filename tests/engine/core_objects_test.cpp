@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/event.h"
+#include "engine/core/registry.h"
+#include "engine/core/statics.h"
+#include "support/fixture.h"
+
+using namespace engine;
+using testing_support::WorldTest;
+
+namespace {
+
+std::vector<std::string> calls;
+
+class Probe : public MonoBehaviour {
+ public:
+  int value = 0;
+  std::string label;
+  Ref<GameObject> other;
+  Ref<Probe> peer;
+  static void Reflect(TypeBuilder<Probe>& t) {
+    t.Base<MonoBehaviour>()
+        .Field("value", &Probe::value)
+        .Field("label", &Probe::label)
+        .Field("other", &Probe::other)
+        .Field("peer", &Probe::peer)
+        .Method("Bump", &Probe::Bump);
+  }
+  void Bump(int by) { value += by; }
+  void Awake() override { calls.push_back(GetGameObject().GetName() + ".Awake"); }
+  void OnEnable() override { calls.push_back(GetGameObject().GetName() + ".OnEnable"); }
+  void Start() override { calls.push_back(GetGameObject().GetName() + ".Start"); }
+  void FixedUpdate() override { calls.push_back(GetGameObject().GetName() + ".FixedUpdate"); }
+  void Update() override { calls.push_back(GetGameObject().GetName() + ".Update"); }
+  void LateUpdate() override { calls.push_back(GetGameObject().GetName() + ".LateUpdate"); }
+  void OnDisable() override { calls.push_back(GetGameObject().GetName() + ".OnDisable"); }
+  void OnDestroy() override { calls.push_back(GetGameObject().GetName() + ".OnDestroy"); }
+};
+PROTOPLAY_REGISTER(Probe, "Probe")
+
+class CoreObjects : public WorldTest {
+ protected:
+  void SetUp() override { calls.clear(); }
+};
+
+TEST_F(CoreObjects, HandleStaysAliveUntilEndOfFrame) {
+  GameObject& go = GameObject::Create("A");
+  Probe& p = go.AddComponent<Probe>();
+  Ref<Probe> ref(&p);
+  Ref<GameObject> goRef(&go);
+  world.Destroy(&go);
+  EXPECT_TRUE(ref);
+  EXPECT_EQ(ref->value, 0);
+  world.Tick();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(goRef);
+  EXPECT_TRUE(ref == nullptr);
+  EXPECT_THROW((void)ref->value, MissingReferenceException);
+  EXPECT_THROW((void)Ref<Probe>()->value, NullReferenceException);
+}
+
+TEST_F(CoreObjects, LoadedSceneRunsCreationBeforeAnyStartAndFrameOrder) {
+  LoadScene(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "value": 3}]},
+    {"name": "B", "components": [{"type": "Probe", "peer": {"ref": "A", "component": "Probe"}}]}]})");
+  EXPECT_EQ(calls, (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+  EXPECT_EQ(Find("B").GetComponent<Probe>()->peer.Get(), Find("A").GetComponent<Probe>());
+  calls.clear();
+  world.Tick();  // 1/60 s: no fixed step yet
+  EXPECT_EQ(calls, (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate",
+                                             "B.LateUpdate"}));
+  calls.clear();
+  world.Tick();  // 2/60 s: one fixed step is due
+  EXPECT_EQ(calls, (std::vector<std::string>{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update",
+                                             "A.LateUpdate", "B.LateUpdate"}));
+}
+
+TEST_F(CoreObjects, FiftyFixedStepsPerSecond) {
+  GameObject::Create("A").AddComponent<Probe>();
+  world.RunFrames(60);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "A.FixedUpdate"), 50);
+}
+
+TEST_F(CoreObjects, InstantiateCopiesFieldsChildrenAndRemapsInternalReferences) {
+  LoadScene(R"({"objects": [
+    {"name": "T", "position": [1, 2, 3], "components": [{"type": "Probe", "value": 7, "label": "x",
+       "other": {"ref": "T/Child"}, "peer": {"ref": "Outside", "component": "Probe"}}]},
+    {"name": "Child", "parent": "T", "position": [0, 1, 0], "components": [{"type": "Probe", "value": 9}]},
+    {"name": "Outside", "components": [{"type": "Probe"}]}]})");
+  GameObject& copy = world.Instantiate(Find("T"));
+  EXPECT_EQ(copy.GetName(), "T(Clone)");
+  auto* p = copy.GetComponent<Probe>();
+  EXPECT_EQ(p->value, 7);
+  EXPECT_EQ(p->label, "x");
+  ASSERT_EQ(copy.GetTransform().GetChildCount(), 1);
+  GameObject& child = copy.GetTransform().GetChild(0).GetGameObject();
+  EXPECT_EQ(child.GetComponent<Probe>()->value, 9);
+  EXPECT_EQ(p->other.Get(), &child);                                // inside the tree: the copy
+  EXPECT_EQ(p->peer.Get(), Find("Outside").GetComponent<Probe>());  // outside: unchanged
+  EXPECT_EQ(copy.GetTransform().GetPosition(), Vector3(1, 2, 3));
+  EXPECT_EQ(child.GetTransform().GetPosition(), Vector3(1, 3, 3));
+}
+
+TEST_F(CoreObjects, ComponentsInChildrenSkipInactiveObjects) {
+  LoadScene(R"({"objects": [
+    {"name": "R", "components": [{"type": "Probe"}]},
+    {"name": "On", "parent": "R", "components": [{"type": "Probe", "enabled": false}]},
+    {"name": "Off", "parent": "R", "active": false, "components": [{"type": "Probe"}]},
+    {"name": "Deep", "parent": "R/Off", "components": [{"type": "Probe"}]}]})");
+  auto found = Find("R").GetComponentsInChildren<Probe>();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[1]->GetGameObject().GetName(), "On");
+  EXPECT_EQ(Find("R").GetComponentsInChildren<Probe>(true).size(), 4u);
+  EXPECT_EQ(world.FindObjectsOfType<Probe>().size(), 2u);
+}
+
+TEST_F(CoreObjects, SceneLoadReplacesSceneAndKeepsKeptAliveObjects) {
+  SetBuildList({R"({"objects": [{"name": "Keep", "components": [{"type": "Probe"}]},
+                                {"name": "Gone", "components": [{"type": "Probe"}]}]})",
+                R"({"objects": [{"name": "Next", "components": [{"type": "Probe"}]}]})"});
+  world.LoadSceneImmediate(0);
+  world.DontDestroyOnLoad(Find("Keep"));
+  Ref<GameObject> gone(&Find("Gone"));
+  world.LoadScene(1);
+  world.Tick();
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(world.GetActiveScene().GetBuildIndex(), 1);
+  EXPECT_NE(world.FindByPath("Keep"), nullptr);
+  EXPECT_NE(world.FindByPath("Next"), nullptr);
+}
+
+TEST_F(CoreObjects, SceneEventListenerCallsBoundOperation) {
+  LoadScene(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "value": 1}]}]})");
+  Event<> e;
+  // The same binding the file contract describes, resolved against the scene.
+  class Ctx : public LoadContext {
+   public:
+    World& w;
+    explicit Ctx(World& w) : w(w) {}
+    GameObject* ResolveObject(const std::string& p) override { return w.FindByPath(p); }
+    Component* ResolveComponent(const std::string& p, const std::string&, std::type_index) override {
+      return w.FindByPath(p)->GetComponent<Probe>();
+    }
+    Asset* LoadAsset(const std::string&, std::type_index) override { return nullptr; }
+    GameObject* LoadPrefab(const std::string&) override { return nullptr; }
+  } ctx(world);
+  Codec<Event<>>::Load(Json::parse(R"({"listeners": [{"target": {"ref": "A", "component": "Probe"},
+                                        "method": "Bump", "args": [4]}]})"),
+                       e, ctx);
+  int runtime = 0;
+  e.AddListener([&] { runtime++; });
+  e.Invoke();
+  EXPECT_EQ(Find("A").GetComponent<Probe>()->value, 5);
+  EXPECT_EQ(runtime, 1);
+}
+
+}  // namespace
