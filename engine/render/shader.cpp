@@ -1,0 +1,106 @@
+#include "engine/render/shader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/scene_file.h"
+#include "engine/render/asset_json.h"
+#include "engine/render/builtins.h"
+
+namespace engine {
+
+namespace render_detail {
+
+Shader* Builtins::FindShader(const std::string& name) {
+  if (auto it = shaders_.find(name); it != shaders_.end()) return it->second;
+  if (name != "UI/Default") return nullptr;
+  auto shader = std::make_unique<Shader>();
+  shader->SetName(name);
+  shader->DeclareColor("_Color", {1, 1, 1, 1});
+  shader->DeclareTexture("_MainTex");
+  Shader* raw = &world_.AddAsset(std::move(shader));
+  shaders_[name] = raw;
+  return raw;
+}
+
+Texture2D& Builtins::White() {
+  if (!white_) {
+    white_ = &world_.AddAsset(std::make_unique<Texture2D>(4, 4));
+    white_->SetName("WhiteTexture");
+  }
+  return *white_;
+}
+
+static ModuleRegistrar<Builtins> registrar("render_builtins", 0);
+
+}  // namespace render_detail
+
+namespace {
+std::string ShaderPath(const std::string& name) { return "shaders/" + name + ".json"; }
+
+std::string ReadText(World& world, const std::string& path) {
+  std::ifstream in(world.AssetsRoot() + "/" + path, std::ios::binary);
+  if (!in) throw SceneLoadError("cannot open " + world.AssetsRoot() + "/" + path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+struct ShaderLoader {
+  static std::unique_ptr<Asset> Load(World& world, const std::string& path) {
+    const Json doc = ReadAssetJson(world, path);
+    if (!doc.is_object()) throw SceneLoadError(path + ": expected an object");
+    render_detail::CheckKeys(doc, {"colors", "textures", "vertex", "fragment"}, path);
+    auto shader = std::make_unique<Shader>();
+    std::string name = path;
+    if (name.starts_with("shaders/")) name = name.substr(8);
+    if (name.ends_with(".json")) name.resize(name.size() - 5);
+    shader->SetName(name);
+    if (doc.contains("colors")) {
+      const Json& colors = doc["colors"];
+      if (!colors.is_object()) throw SceneLoadError(path + ": \"colors\" is an object of name: [r, g, b, a]");
+      for (auto c = colors.begin(); c != colors.end(); ++c)
+        render_detail::ReadKey(colors, c.key(), shader->colors_[c.key()], path + ": colors");
+    }
+    render_detail::ReadKey(doc, "textures", shader->textures_, path);
+    std::string source;
+    if (render_detail::ReadKey(doc, "vertex", source, path)) shader->vertexSource_ = ReadText(world, source);
+    if (render_detail::ReadKey(doc, "fragment", source, path)) shader->fragmentSource_ = ReadText(world, source);
+    return shader;
+  }
+};
+
+Shader* Shader::Find(const std::string& name) {
+  World& world = World::Current();
+  const std::string path = ShaderPath(name);
+  if (std::filesystem::is_regular_file(world.AssetsRoot() + "/" + path)) return world.LoadAsset<Shader>(path);
+  return render_detail::Builtins::Of(world).FindShader(name);
+}
+
+bool Shader::HasProperty(const std::string& name) const {
+  return colors_.count(name) || std::find(textures_.begin(), textures_.end(), name) != textures_.end();
+}
+
+static AssetLoaderRegistrar<Shader> shaderLoader(&ShaderLoader::Load);
+PROTOPLAY_REGISTER(Shader, "Shader")
+
+}  // namespace engine
+
+namespace engine::render_detail {
+
+void CheckKeys(const Json& doc, std::initializer_list<const char*> known, const std::string& file) {
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    bool ok = false;
+    std::string list;
+    for (const char* k : known) {
+      ok = ok || it.key() == k;
+      list += (list.empty() ? "" : ", ") + std::string(k);
+    }
+    if (!ok) throw SceneLoadError(file + ": unknown key '" + it.key() + "' (expected " + list + ")");
+  }
+}
+
+}  // namespace engine::render_detail

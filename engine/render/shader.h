@@ -1,0 +1,47 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+
+// A shader known by name. The engine knows "UI/Default" itself; any other
+// name NAME is the file assets/shaders/NAME.json (so "UI/TutorialLayerImage"
+// is assets/shaders/UI/TutorialLayerImage.json):
+//
+//   { "colors":   { "_Color": [1, 1, 1, 1] },            colour properties and defaults
+//     "textures": [ "_MainTex" ],                          texture properties
+//     "vertex":   "shaders/UI/TutorialLayerImage.vert",    GLSL sources, paths under assets/
+//     "fragment": "shaders/UI/TutorialLayerImage.frag" }
+//
+// Every key is optional. The sources are read as text for the drawing
+// backend; a backend draws a shader without sources with its own program.
+class Shader : public Asset {
+ public:
+  // The shader of that name, loaded once per world; nullptr when there is
+  // none. A file that exists but does not read throws SceneLoadError.
+  static Shader* Find(const std::string& name);
+
+  const std::map<std::string, Color>& ColorProperties() const { return colors_; }
+  const std::vector<std::string>& TextureProperties() const { return textures_; }
+  bool HasProperty(const std::string& name) const;
+  const std::string& VertexSource() const { return vertexSource_; }
+  const std::string& FragmentSource() const { return fragmentSource_; }
+
+  // Built-in shaders are made in code.
+  void DeclareColor(const std::string& name, const Color& defaultValue) { colors_[name] = defaultValue; }
+  void DeclareTexture(const std::string& name) { textures_.push_back(name); }
+
+ private:
+  friend struct ShaderLoader;
+  std::map<std::string, Color> colors_;
+  std::vector<std::string> textures_;
+  std::string vertexSource_;
+  std::string fragmentSource_;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/render/texture.h"
+
+#include <cstring>
+
+#include "engine/render/builtins.h"
+
+// stb_image's own code, kept private to this file so that no other user of
+// stb in the program collides with it.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+namespace engine {
+
+Texture2D::Texture2D(int width, int height, Color32 fill) : width_(width), height_(height) {
+  if (width <= 0 || height <= 0)
+    throw ArgumentException("a texture needs a positive size, not " + std::to_string(width) + " x " +
+                            std::to_string(height));
+  pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+    pixels_[i] = fill.r;
+    pixels_[i + 1] = fill.g;
+    pixels_[i + 2] = fill.b;
+    pixels_[i + 3] = fill.a;
+  }
+}
+
+Texture2D& Texture2D::Create(int width, int height, Color32 fill) {
+  return World::Current().AddAsset(std::make_unique<Texture2D>(width, height, fill));
+}
+
+Texture2D& Texture2D::WhiteTexture() { return render_detail::Builtins::Of(World::Current()).White(); }
+
+Color32 Texture2D::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    throw IndexOutOfRangeException("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside " +
+                                   std::to_string(width_) + " x " + std::to_string(height_));
+  const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+struct TextureLoader {
+  static std::unique_ptr<Asset> Load(World& world, const std::string& path) {
+    const std::string full = world.AssetsRoot() + "/" + path;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(full.c_str(), &w, &h, &channels, 4);
+    if (!data) throw SceneLoadError(path + ": cannot read a PNG image from " + full + " (" + stbi_failure_reason() + ")");
+    auto texture = std::make_unique<Texture2D>();
+    texture->width_ = w;
+    texture->height_ = h;
+    texture->pixels_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    // The file's rows run from the top; ours from the bottom.
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&texture->pixels_[static_cast<std::size_t>(h - 1 - y) * row], data + static_cast<std::size_t>(y) * row,
+                  row);
+    stbi_image_free(data);
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    texture->SetName(name.substr(0, name.rfind('.')));
+    return texture;
+  }
+};
+
+static AssetLoaderRegistrar<Texture2D> textureLoader(&TextureLoader::Load);
+PROTOPLAY_REGISTER(Texture2D, "Texture2D")
+
+}  // namespace engine
