@@ -2,6 +2,7 @@
 // How each field type reads from scene data, copies onto an instantiated
 // clone, and writes into the state dump. Specialise Codec<T> for a new field
 // type; records with a static Reflect are handled field by field.
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -145,6 +146,30 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumTraits<E>::value>> 
     throw SceneLoadError("expected one of " + names);
   }
   static Json Dump(E v, DumpContext&) { return EnumName(v); }
+};
+
+// A value that may be absent: null in scene data.
+template <class T>
+struct Codec<std::optional<T>> {
+  static void Load(const Json& v, std::optional<T>& out, LoadContext& c) {
+    if (v.is_null()) {
+      out.reset();
+      return;
+    }
+    T value{};
+    Codec<T>::Load(v, value, c);
+    out = std::move(value);
+  }
+  static Json Dump(const std::optional<T>& v, DumpContext& c) { return v ? Codec<T>::Dump(*v, c) : Json(nullptr); }
+  static void Copy(const std::optional<T>& src, std::optional<T>& dst, CopyContext& c) {
+    if (!src) {
+      dst.reset();
+      return;
+    }
+    T value{};
+    Codec<T>::Copy(*src, value, c);
+    dst = std::move(value);
+  }
 };
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include "engine/core/animator.h"
 #include "engine/core/event.h"
+#include "engine/core/serialized_behaviour.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -101,6 +102,7 @@ PROTOPLAY_REGISTER(RectTransform, "RectTransform")
 PROTOPLAY_REGISTER(Behaviour, "Behaviour")
 PROTOPLAY_REGISTER(MonoBehaviour, "MonoBehaviour")
 PROTOPLAY_REGISTER(Animator, "Animator")
+PROTOPLAY_REGISTER(SerializedMonoBehaviour, "SerializedMonoBehaviour")
 PROTOPLAY_REGISTER(ScriptableObject, "ScriptableObject")
 
 }  // namespace engine

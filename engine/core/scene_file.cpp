@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/registry.h"
+#include "engine/core/serialized_behaviour.h"
 
 namespace engine {
 
@@ -35,6 +36,8 @@ class FileLoader : public LoadContext {
     for (const Json& o : objects) CreateObject(o);
     // Pass 2: field values.
     for (auto& [entry, go] : entries_) LoadFields(*entry, *go);
+    for (auto& [entry, comp] : entries_)
+      if (auto* receiver = dynamic_cast<ISerializationCallbackReceiver*>(comp)) receiver->OnAfterDeserialize();
   }
 
   GameObject* ResolveObject(const std::string& path) override {
@@ -348,6 +351,7 @@ void DumpObject(GameObject& go, Json& out, Dumper& d) {
   for (auto& c : go.Components()) {
     const TypeInfo* info = c->GetTypeInfo();
     if (!info || info->name == "Transform") continue;
+    if (auto* receiver = dynamic_cast<ISerializationCallbackReceiver*>(c.get())) receiver->OnBeforeSerialize();
     Json cj{{"type", info->name}};
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) cj["enabled"] = b->IsEnabled();
     for (const FieldInfo& f : info->fields)

@@ -1,0 +1,6 @@
+#pragma once
+
+// Launch settings, applied once per launch after the first scene has loaded.
+struct GameSettings {
+  static void Load();
+};

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/statics.h"
+#include "engine/input/input.h"
+#include "framework/application_handler.h"
+#include "framework/constants.h"
+#include "framework/records.h"
+#include "support/fixture.h"
+
+using namespace engine;
+using testing_support::WorldTest;
+
+namespace {
+
+class LaunchAndRelayTest : public WorldTest {};
+
+class SettingsProbe : public MonoBehaviour {
+ public:
+  static inline int seenAtCreation = 0;
+  static void Reflect(TypeBuilder<SettingsProbe>& t) { t.Base<MonoBehaviour>(); }
+  void Awake() override { seenAtCreation = Application::TargetFrameRate(); }
+};
+PROTOPLAY_REGISTER(SettingsProbe, "SettingsProbe")
+
+TEST_F(LaunchAndRelayTest, LaunchSettingsApplyOnceAfterTheFirstSceneLoaded) {
+  SetBuildList({R"({"objects": [{"name": "P", "components": [{"type": "SettingsProbe"}]}]})",
+                R"({"objects": []})"});
+  EXPECT_EQ(Application::TargetFrameRate(), -1);
+  world.LoadSceneImmediate(0);
+  EXPECT_EQ(SettingsProbe::seenAtCreation, -1);  // the scene's creation calls come first
+  EXPECT_EQ(Application::TargetFrameRate(), 60);
+  EXPECT_EQ(QualitySettings::VSyncCount(), 0);
+  EXPECT_FALSE(Input::MultiTouchEnabled());
+  Application::SetTargetFrameRate(30);
+  world.LoadScene(1);
+  world.Tick();
+  EXPECT_EQ(Application::TargetFrameRate(), 30);  // not applied again
+}
+
+TEST_F(LaunchAndRelayTest, RelayPassesEachNotificationToEveryCallbackInOrderOncePerRelay) {
+  std::vector<std::string> heard;
+  world.SendApplicationPause(true);  // no relay, no callback: nothing happens
+  LoadScene(R"({"objects": [{"name": "R1", "components": [{"type": "ApplicationHandler"}]},
+                            {"name": "R2", "components": [{"type": "ApplicationHandler"}]}]})");
+  world.SendApplicationFocus(true);  // relays without callbacks skip
+  ApplicationHandler::ApplicationPause.AddListener([&](bool p) { heard.push_back("a" + std::to_string(p)); });
+  ApplicationHandler::ApplicationPause.AddListener([&](bool p) { heard.push_back("b" + std::to_string(p)); });
+  ApplicationHandler::ApplicationQuit.AddListener([&] { heard.push_back("quit"); });
+  world.SendApplicationPause(true);
+  world.SendApplicationQuit();
+  EXPECT_EQ(heard, (std::vector<std::string>{"a1", "b1", "a1", "b1", "quit", "quit"}));
+  // The relay survives scene loads.
+  EXPECT_EQ(&Find("R1").GetScene(), &world.KeepAliveScene());
+  ApplicationHandler::ApplicationPause.RemoveAllListeners();
+  ApplicationHandler::ApplicationQuit.RemoveAllListeners();
+}
+
+TEST(RecordsTest, SceneObjectConversionsAndAlphabet) {
+  SceneObject named = std::optional<std::string>("Board");
+  EXPECT_EQ(static_cast<std::optional<std::string>>(named), "Board");
+  SceneObject none = static_cast<const char*>(nullptr);
+  EXPECT_FALSE(static_cast<std::optional<std::string>>(none).has_value());
+  EXPECT_FALSE(static_cast<std::optional<std::string>>(SceneObject()).has_value());
+  EXPECT_EQ(Constants::Alphabet.size(), 26u);
+  EXPECT_EQ(Constants::Alphabet.front(), u'A');
+  EXPECT_EQ(Constants::Alphabet.back(), u'Z');
+  SystemData a(true, false);
+  SystemData b(a);
+  EXPECT_TRUE(b.IsMute);
+  EXPECT_FALSE(b.IsVibration);
+}
+
+}  // namespace
