@@ -258,7 +258,8 @@ void Discard(World& world, const std::vector<GameObject*>& created) {
 }  // namespace
 
 Json ReadAssetJson(World& world, const std::string& path) {
-  const std::string full = world.AssetsRoot() + "/" + path;
+  // An absolute path is taken as it is (the command line's files outside assets/).
+  const std::string full = !path.empty() && path.front() == '/' ? path : world.AssetsRoot() + "/" + path;
   std::ifstream in(full);
   if (!in) throw SceneLoadError(path + ": cannot open " + full);
   try {

@@ -14,7 +14,7 @@ namespace engine {
 
 using Json = nlohmann::json;
 
-// Reads a JSON file under the world's assets root.
+// Reads a JSON file under the world's assets root (or at an absolute path).
 Json ReadAssetJson(World& world, const std::string& path);
 std::vector<SceneEntry> ReadBuildList(World& world, const std::string& path);
 // Loads a scene file's objects into `into`, then runs their creation calls.

@@ -261,6 +261,8 @@ void World::FlushDestroys() {
         DestroyNow(*go);
       else if (auto* c = dynamic_cast<Component*>(o))
         DestroyComponentNow(*c);
+      else if (auto* a = dynamic_cast<Asset*>(o))
+        DestroyAssetNow(*a);
     }
   }
   std::erase_if(behaviours_, [](const Ref<Behaviour>& r) { return !r; });
@@ -502,20 +504,42 @@ void World::EndLoad(const std::vector<GameObject*>& roots) {
 // ------------------------------------------------------------------- assets
 
 Asset* World::LoadAsset(const std::string& path, std::type_index type) {
-  const std::string key = path + "#" + type.name();
-  if (auto it = assetCache_.find(key); it != assetCache_.end()) return it->second.get();
+  // The loader of the type itself, else of its most derived registered base.
   const AssetLoader* loader = nullptr;
-  if (auto it = Loaders().find(type); it != Loaders().end()) loader = &it->second;
-  if (!loader)
-    if (const TypeInfo* info = Registry::Instance().Find(type))
-      for (auto& [t, l] : Loaders())
-        if (info->DerivesFrom(t)) loader = &l;
+  std::type_index loaderType = type;
+  if (auto it = Loaders().find(type); it != Loaders().end()) {
+    loader = &it->second;
+  } else if (const TypeInfo* info = Registry::Instance().Find(type)) {
+    for (auto& [t, l] : Loaders()) {
+      if (!info->DerivesFrom(t)) continue;
+      const TypeInfo* candidate = Registry::Instance().Find(t);
+      if (!loader || (candidate && candidate->DerivesFrom(loaderType))) {
+        loader = &l;
+        loaderType = t;
+      }
+    }
+  }
   if (!loader) throw SceneLoadError("no loader for assets of type " + DemangledName(type.name()));
+  // Keyed by loader, not by the type asked for: a file asked for as a base
+  // and as a derived type is one asset.
+  const std::string key = path + "#" + loaderType.name();
+  if (auto it = assetCache_.find(key); it != assetCache_.end()) return it->second.get();
   std::unique_ptr<Asset> asset = (*loader)(*this, path);
   asset->SetAssetPath(path);
+  if (asset->GetName().empty()) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);
+    asset->SetName(name);
+  }
   Asset* raw = asset.get();
   assetCache_[key] = std::move(asset);
   return raw;
+}
+
+void World::DestroyAssetNow(Asset& asset) {
+  for (auto& m : modules_) m->OnObjectDestroyed(asset);
+  std::erase_if(assetCache_, [&](auto& entry) { return entry.second.get() == &asset; });
+  std::erase_if(ownedAssets_, [&](auto& owned) { return owned.get() == &asset; });
 }
 
 // -------------------------------------------------------------- application

@@ -170,7 +170,9 @@ class World {
 
   // --- assets --------------------------------------------------------------
   const std::string& AssetsRoot() const { return assetsRoot_; }
-  // Loads (once) and caches an asset; `type` picks the loader.
+  // Loads (once) and caches an asset; `type` picks the loader. One asset per
+  // file and loader, named after its file (without extension) unless the
+  // loader named it.
   Asset* LoadAsset(const std::string& path, std::type_index type);
   template <class T> T* LoadAsset(const std::string& path) {
     return dynamic_cast<T*>(LoadAsset(path, typeid(T)));
@@ -223,6 +225,8 @@ class World {
   void FlushDestroys();
   void DestroyNow(GameObject& go);
   void DestroyComponentNow(Component& c);
+  // Frees a cached or adopted asset; a later load of its file makes a new one.
+  void DestroyAssetNow(Asset& asset);
   void UnloadScene(Scene& scene);
   void DoLoadScene(int buildIndex);
   void RemoveObject(GameObject& go);
