@@ -5,7 +5,8 @@
 // folder (the app does that at launch) reads FOLDER/prefs.json when it is
 // given it and writes it on Save() and when the world shuts down, the way an
 // engine writes its preferences on quit. Other worlds (tests) keep them in
-// memory only, unless a test gives one a folder.
+// memory only, unless a test gives one a folder. Keys hold whole numbers or
+// strings.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -21,13 +22,19 @@ class PreferencesModule : public WorldModule {
   // logged as an error and the store starts empty.
   void UseFolder(const std::string& folder);
   const std::string& Folder() const { return folder_; }
+  // Writes the file if anything changed since it was read or written.
   void Save();
   void OnShutdown() override;
 
-  nlohmann::json values = nlohmann::json::object();
+  bool Has(const std::string& key) const { return values_.contains(key); }
+  const nlohmann::json* Find(const std::string& key) const;
+  void Set(const std::string& key, nlohmann::json value);
+  void Delete(const std::string& key);
 
  private:
   std::string folder_;
+  nlohmann::json values_ = nlohmann::json::object();
+  bool changed_ = false;
 };
 
 struct PlayerPrefs {

@@ -1,0 +1,26 @@
+#pragma once
+// What plays a session: the headless loop, or a window that pumps the
+// device's input into the world and draws each frame.
+#include <memory>
+
+#include "app/session.h"
+#include "engine/core/world.h"
+
+namespace protoplay {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Plays frames while the session asks for them.
+  virtual void Run(engine::World& world, Session& session) = 0;
+};
+
+// Every frame exactly 1/60 s, no device.
+class HeadlessBackend : public Backend {
+ public:
+  void Run(engine::World& world, Session& session) override {
+    while (session.BeginFrame(world)) world.Tick(engine::World::kHeadlessFrame);
+  }
+};
+
+}  // namespace protoplay

@@ -1,0 +1,121 @@
+#include "app/script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace protoplay {
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+const char* kCommands = "wait, frames, press, move, release, tap, press-object, tap-object, network, dump";
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(text.c_str(), &end);
+  return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+Script ParseScript(const std::string& text, const std::string& file) {
+  Script script;
+  script.file = file;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    const std::string line = Trim(raw);
+    if (line.empty() || line.front() == '#') continue;
+    const auto space = line.find_first_of(" \t");
+    const std::string word = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : Trim(line.substr(space));
+    std::vector<std::string> args;
+    {
+      std::istringstream words(rest);
+      for (std::string a; words >> a;) args.push_back(a);
+    }
+    const std::string where = file + ":" + std::to_string(lineNo) + ": ";
+    auto fail = [&](const std::string& what) { throw ScriptError(where + what); };
+    ScriptCommand c{};
+    c.line = lineNo;
+    auto noArgs = [&] {
+      if (!args.empty()) fail("'" + word + "' takes no arguments, got '" + rest + "'");
+    };
+    auto point = [&] {
+      double x, y;
+      if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y))
+        fail("'" + word + "' needs a screen point X Y in pixels from the bottom-left, got '" + rest + "'");
+      c.point = {static_cast<float>(x), static_cast<float>(y)};
+    };
+    auto path = [&] {
+      // The rest of the line: object names may hold spaces.
+      if (rest.empty()) fail("'" + word + "' needs the path of an object, such as Canvas/Panel/Button");
+      c.path = rest;
+    };
+    if (word == "wait") {
+      c.kind = Kind::Wait;
+      if (args.size() != 1 || !ParseNumber(args[0], c.seconds) || c.seconds < 0)
+        fail("'wait' needs a number of seconds (0 or more), got '" + rest + "'");
+    } else if (word == "frames") {
+      c.kind = Kind::Frames;
+      double n;
+      if (args.size() != 1 || !ParseNumber(args[0], n) || n < 0 || n != std::floor(n) || n > 1e9)
+        fail("'frames' needs a whole number of frames (0 or more), got '" + rest + "'");
+      c.frames = static_cast<int>(n);
+    } else if (word == "press") {
+      c.kind = Kind::Press;
+      point();
+    } else if (word == "move") {
+      c.kind = Kind::Move;
+      point();
+    } else if (word == "tap") {
+      c.kind = Kind::Tap;
+      point();
+    } else if (word == "release") {
+      c.kind = Kind::Release;
+      noArgs();
+    } else if (word == "press-object") {
+      c.kind = Kind::PressObject;
+      path();
+    } else if (word == "tap-object") {
+      c.kind = Kind::TapObject;
+      path();
+    } else if (word == "network") {
+      c.kind = Kind::Network;
+      if (args.size() != 1 || (args[0] != "online" && args[0] != "offline"))
+        fail("'network' needs 'online' or 'offline', got '" + rest + "'");
+      c.online = args[0] == "online";
+    } else if (word == "dump") {
+      c.kind = Kind::Dump;
+      noArgs();
+    } else {
+      fail("unknown command '" + word + "'; the commands are " + kCommands);
+    }
+    script.commands.push_back(c);
+  }
+  return script;
+}
+
+Script ReadScript(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) throw ScriptError(file + ": cannot open the script");
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), file);
+}
+
+}  // namespace protoplay
