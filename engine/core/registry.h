@@ -234,7 +234,7 @@ TypeBuilder<T>& TypeBuilder<T>::Method(const std::string& name, R (T::*method)(A
     std::vector<std::any> out;
     if (!args.is_array() || args.size() != sizeof...(A))
       throw SceneLoadError("expected " + std::to_string(sizeof...(A)) + " argument(s)");
-    std::size_t i = 0;
+    [[maybe_unused]] std::size_t i = 0;
     (
         [&] {
           std::decay_t<A> v{};

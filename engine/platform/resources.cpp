@@ -50,7 +50,7 @@ std::unique_ptr<Asset> LoadDataAsset(World& world, const std::string& path) {
   const TypeInfo* info = Registry::Instance().Find(type);
   if (!info) throw SceneLoadError(path + ", field 'type': unknown data asset type '" + type + "'");
   if (!info->DerivesFrom(typeid(ScriptableObject)))
-    throw SceneLoadError(path + ", field 'type': '" + type + "' is not a data asset type");
+    throw SceneLoadError(path + ", field 'type': '" + type + "' is not a data asset type (its Reflect declares no Base<ScriptableObject>())");
   if (!info->create) throw SceneLoadError(path + ", field 'type': data asset type '" + type + "' is abstract");
   std::unique_ptr<Object> object = info->create();
   std::unique_ptr<Asset> asset(dynamic_cast<ScriptableObject*>(object.get()));
