@@ -27,12 +27,17 @@ class Texture2D : public Asset {
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
   std::vector<std::uint8_t>& Pixels() { return pixels_; }
   Color32 GetPixel(int x, int y) const;
+  // Marks the pixels as changed since the last call, so that a drawing
+  // backend that keeps a copy uploads them again.
+  void Apply() { ++version_; }
+  std::uint64_t Version() const { return version_; }
 
  private:
   friend struct TextureLoader;
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> pixels_;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

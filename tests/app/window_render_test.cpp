@@ -1,0 +1,76 @@
+// Draws small scenes in a real window (a virtual display or SDL's offscreen
+// driver) and checks the pixels of the frame that was drawn.
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "engine/render/window.h"
+#include "support/fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class WindowRenderTest : public testing_support::WorldTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    WindowOptions options;
+    options.visible = false;
+    window = Window::Open(options, error);
+    if (!window) GTEST_SKIP() << "no window can be made here: " << error;
+    window->Attach(world);
+  }
+  void TearDown() override {
+    if (window) window->Detach();
+  }
+
+  // Runs a frame on the manual clock and reads it back.
+  std::unique_ptr<Texture2D> Draw() {
+    world.Tick();
+    auto frame = window->ReadFrame();
+    EXPECT_TRUE(frame);
+    return frame;
+  }
+  static Color32 At(const Texture2D& frame, Vector3 screen) {
+    return frame.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
+  }
+
+  std::unique_ptr<Window> window;
+};
+
+// Lit, so only the hue is certain: the named channel leads, the others stay dark.
+::testing::AssertionResult HasHue(Color32 c, int channel) {
+  const int v[3] = {c.r, c.g, c.b};
+  for (int i = 0; i < 3; ++i)
+    if (i == channel ? v[i] < 60 : v[i] > 20)
+      return ::testing::AssertionFailure() << "pixel (" << v[0] << ", " << v[1] << ", " << v[2] << ")";
+  return ::testing::AssertionSuccess();
+}
+
+constexpr const char* kScene = R"({ "objects": [
+  { "name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+    "components": [ { "type": "Camera", "fieldOfView": 60, "backgroundColor": [0.2, 0.4, 0.6, 1] } ] },
+  { "name": "Red", "position": [-1.5, 2, 0], "rotation": [20, 30, 0],
+    "components": [ { "type": "MeshRenderer", "mesh": "Cube", "color": [1, 0, 0, 1] } ] },
+  { "name": "Far", "position": [1.5, -2, 4], "scale": [3, 3, 3],
+    "components": [ { "type": "MeshRenderer", "mesh": "Sphere", "color": [0, 0, 1, 1] } ] },
+  { "name": "Near", "position": [1.5, -2, 0],
+    "components": [ { "type": "MeshRenderer", "mesh": "Capsule", "color": [0, 1, 0, 1] } ] } ] })";
+
+TEST_F(WindowRenderTest, ObjectsStandWhereTheCameraSeesThemOverTheBackground) {
+  LoadScene(kScene);
+  auto frame = Draw();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->Width(), 540);
+  EXPECT_EQ(frame->Height(), 960);
+  Camera& camera = *Find("Camera").GetComponent<Camera>();
+  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({-1.5f, 2, 0})), 0));
+  // The capsule is in front of the larger sphere, which shows around it.
+  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({1.5f, -2, 0})), 1));
+  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({1.5f, -2 + 1.3f, 4})), 2));
+  const Color32 background{51, 102, 153, 255};
+  for (Vector2 p : {Vector2{5, 5}, Vector2{534, 954}, Vector2{270, 480}, Vector2{5, 954}})
+    EXPECT_EQ(frame->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)), background) << p.x << ", " << p.y;
+}
+
+}  // namespace
