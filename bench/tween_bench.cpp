@@ -1,0 +1,70 @@
+// The cost of one tween update: 10,000 endless yoyo moves of local
+// positions advanced by one frame per iteration, beside the same easing and
+// writes done with tweeny's own tween type.
+#include <benchmark/benchmark.h>
+#include <tweeny/tweeny.h>
+
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/tween/tween.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kTweens = 10000;
+constexpr float kSeconds = 1.0f;
+
+std::vector<Transform*> MakeTransforms(World& world) {
+  std::vector<Transform*> out;
+  out.reserve(kTweens);
+  for (int i = 0; i < kTweens; ++i) out.push_back(&world.CreateGameObject("T").GetTransform());
+  return out;
+}
+
+void PerTween(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * kTweens);
+  state.counters["per_tween"] =
+      benchmark::Counter(kTweens, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_EngineTweens(benchmark::State& state) {
+  World world;
+  for (Transform* t : MakeTransforms(world))
+    DoLocalMove(*t, {1, 2, 3}, kSeconds).SetEase(Ease::OutQuad).SetLoops(-1, LoopType::Yoyo);
+  world.Tick();  // sets the frame step and starts every tween
+  TweenModule& tweens = world.GetModule<TweenModule>();
+  for (auto _ : state) tweens.OnContinuations();
+  PerTween(state);
+}
+BENCHMARK(BM_EngineTweens)->Unit(benchmark::kMicrosecond);
+
+void BM_TweenyTweens(benchmark::State& state) {
+  World world;
+  std::vector<Transform*> transforms = MakeTransforms(world);
+  std::vector<tweeny::tween<float, float, float>> tweens;
+  tweens.reserve(kTweens);
+  for (int i = 0; i < kTweens; ++i)
+    tweens.push_back(
+        tweeny::from(0.0f, 0.0f, 0.0f).to(1.0f, 2.0f, 3.0f).during(1000).via(tweeny::easing::quadraticOut));
+  const float step = static_cast<float>(World::kHeadlessFrame) / kSeconds;
+  for (auto _ : state) {
+    for (int i = 0; i < kTweens; ++i) {
+      auto& tw = tweens[static_cast<std::size_t>(i)];
+      const auto& v = tw.step(step);
+      transforms[static_cast<std::size_t>(i)]->SetLocalPosition({v[0], v[1], v[2]});
+      // tweeny has no endless yoyo: turn round at either end.
+      if (tw.progress() >= 1.0f)
+        tw.backward();
+      else if (tw.progress() <= 0.0f)
+        tw.forward();
+    }
+  }
+  PerTween(state);
+}
+BENCHMARK(BM_TweenyTweens)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
