@@ -55,6 +55,8 @@ class StateMachine {
  public:
   StateMachine() = default;
   virtual ~StateMachine() = default;
+  StateMachine(const StateMachine&) = delete;
+  StateMachine& operator=(const StateMachine&) = delete;
 
   T GetCurrentState() const { return _current; }
 

@@ -30,7 +30,7 @@ class PrefabObjectPool : public engine::MonoBehaviour {
   }
 
   engine::Transform& Rent() { return _pool->Rent(); }
-  void Return(engine::Transform* instance) { _pool->Return(instance); }
+  void Return(const engine::Ref<engine::Transform>& instance) { _pool->Return(instance); }
 
  protected:
   void Awake() override { _pool = std::make_unique<TransformPool>(_prefab, _parent); }

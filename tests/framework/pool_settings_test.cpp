@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "framework/application_handler.h"
 #include "framework/constants.h"
+#include "framework/prefab_object_pool.h"
 #include "framework/records.h"
 #include "support/fixture.h"
 
@@ -11,6 +12,50 @@ using namespace engine;
 using testing_support::WorldTest;
 
 namespace {
+
+class PoolTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    LoadScene(R"({"objects": [
+      {"name": "Template", "position": [1, 2, 3]},
+      {"name": "Parent", "position": [10, 0, 0]},
+      {"name": "Pool", "components": [{"type": "PrefabObjectPool",
+         "_prefab": {"ref": "Template", "component": "Transform"},
+         "_parent": {"ref": "Parent", "component": "Transform"}}]}]})");
+    pool = Find("Pool").GetComponent<PrefabObjectPool>();
+  }
+  PrefabObjectPool* pool = nullptr;
+};
+
+TEST_F(PoolTest, FirstRentCreatesActiveInstanceUnderParentAtTemplatePlacement) {
+  Transform& t = pool->Rent();
+  EXPECT_EQ(t.GetParent(), &Find("Parent").GetTransform());
+  EXPECT_TRUE(t.GetGameObject().ActiveSelf());
+  EXPECT_TRUE(ApproximatelyEqual(t.GetPosition(), Vector3(1, 2, 3)));
+}
+
+TEST_F(PoolTest, ReturnedInstancesComeBackFirstInFirstOut) {
+  Transform& a = pool->Rent();
+  Transform& b = pool->Rent();
+  pool->Return(&a);
+  pool->Return(&b);
+  EXPECT_FALSE(a.GetGameObject().ActiveSelf());
+  Transform& again = pool->Rent();
+  EXPECT_EQ(&again, &a);
+  EXPECT_TRUE(a.GetGameObject().ActiveSelf());
+  EXPECT_EQ(&pool->Rent(), &b);
+}
+
+TEST_F(PoolTest, AbsentOrDestroyedInstanceIsRefusedAndQueueUnchanged) {
+  Transform& a = pool->Rent();
+  Ref<Transform> b(&pool->Rent());
+  pool->Return(&a);
+  EXPECT_THROW(pool->Return(nullptr), ArgumentNullException);
+  world.Destroy(&b->GetGameObject());
+  world.Tick();
+  EXPECT_THROW(pool->Return(b), ArgumentNullException);
+  EXPECT_EQ(&pool->Rent(), &a);
+}
 
 class LaunchAndRelayTest : public WorldTest {};
 
