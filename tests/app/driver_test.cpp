@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ struct BadRun {
   int exit;
   std::string message;  // expected in standard error
 };
+void PrintTo(const BadRun& c, std::ostream* os) { *os << c.name; }
+
 
 class DriverFailure : public DriverTest, public ::testing::WithParamInterface<BadRun> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct SequenceCase {
   const char* name;
   std::vector<FrameCase> frames;
 };
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
 
 class InputTest : public WorldTest {};
 class InputSequence : public WorldTest, public ::testing::WithParamInterface<SequenceCase> {};

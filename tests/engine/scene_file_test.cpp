@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ struct BadScene {
   std::string objects;  // the text inside {"objects": [...]}, after a good object "Good"
   std::string message;  // the whole message, or its start when it ends in "..."
 };
+void PrintTo(const BadScene& c, std::ostream* os) { *os << c.name; }
+
 
 class BadSceneData : public SceneFileTest, public ::testing::WithParamInterface<BadScene> {};
 
@@ -258,6 +261,8 @@ struct BadAsset {
   std::string text;
   std::string message;
 };
+void PrintTo(const BadAsset& c, std::ostream* os) { *os << c.name; }
+
 
 class BadDataAsset : public SceneFileTest, public ::testing::WithParamInterface<BadAsset> {};
 
