@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -20,7 +22,7 @@ namespace {
 class RenderAssets : public ::testing::Test {
  protected:
   std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("render_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                               ("render_assets_" + std::to_string(::getpid()) +
                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   testing_support::LogCapture log;
   std::unique_ptr<World> world;
