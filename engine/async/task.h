@@ -242,7 +242,6 @@ class Task {
     return Task(std::move(state));
   }
 
-  bool IsNull() const { return !state_; }
   bool IsCompleted() const { return State().IsDone(); }
   bool IsFaulted() const { return State().IsFaulted(); }
   // Ended by OperationCanceledException.
