@@ -11,6 +11,8 @@ namespace protoplay {
 class Backend {
  public:
   virtual ~Backend() = default;
+  // Sets the world up for this backend before the first scene loads.
+  virtual void Prepare(engine::World& world, Session& session) {}
   // Plays frames while the session asks for them.
   virtual void Run(engine::World& world, Session& session) = 0;
 };

@@ -8,6 +8,7 @@
 #include "app/backend.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "app/window_backend.h"
 #include "engine/core/errors.h"
 #include "engine/core/world.h"
 
@@ -25,17 +26,17 @@ int main(int argc, char** argv) {
   Options options;
   if (auto exit = ParseCommandLine(argc, argv, options)) return *exit;
 
-  // There is no window backend yet: every run is headless, with a display or
-  // without one.
-  std::unique_ptr<Backend> backend = std::make_unique<HeadlessBackend>();
-  if (!options.screenshot.empty()) {
+  // Made before the backend, so that a window is gone before the world it draws.
+  engine::World world;
+  std::unique_ptr<Backend> backend = ChooseBackend(options);
+  if (!options.screenshot.empty() && dynamic_cast<HeadlessBackend*>(backend.get())) {
     std::fprintf(stderr, "protoplay: --screenshot needs the window backend; this run is headless\n");
     return 2;
   }
 
   try {
     Session session(options);
-    engine::World world;
+    backend->Prepare(world, session);
     session.Start(world);
     backend->Run(world, session);
     world.SendApplicationQuit();

@@ -26,6 +26,12 @@ Session::Session(Options options) : options_(std::move(options)) {
     limit_ = kDefaultFrames;
 }
 
+void Session::PlayUntilClosed() {
+  if (options_.frames || options_.seconds || script_) return;
+  limit_.reset();
+  untilClosed_ = true;
+}
+
 int Session::FramesFor(double seconds) {
   return static_cast<int>(std::ceil(seconds / World::kHeadlessFrame - 1e-6));
 }
@@ -66,7 +72,7 @@ bool Session::BeginFrame(World& world) {
                      script_->Where(script_->commands[next_ - 1]).c_str(), framesRun_);
       return false;
     }
-  } else if (pending_ == 0) {
+  } else if (pending_ == 0 && !untilClosed_) {
     return false;  // the script is over
   }
   if (pending_ > 0) --pending_;

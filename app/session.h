@@ -22,6 +22,9 @@ class Session {
   // the run is over. Throws ScriptError for a command that cannot be done.
   bool BeginFrame(engine::World& world);
   int FramesRun() const { return framesRun_; }
+  // A run with neither a bound nor a script goes on until the backend stops
+  // it (a window, until it is closed) instead of for the default frames.
+  void PlayUntilClosed();
 
   // An unbounded run without a script stops after this many frames (10 s).
   static constexpr int kDefaultFrames = 600;
@@ -39,6 +42,7 @@ class Session {
   std::size_t next_ = 0;
   int pending_ = 0;
   int framesRun_ = 0;
+  bool untilClosed_ = false;
 };
 
 }  // namespace protoplay

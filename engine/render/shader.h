@@ -20,6 +20,14 @@ namespace engine {
 //
 // Every key is optional. The sources are read as text for the drawing
 // backend; a backend draws a shader without sources with its own program.
+//
+// What the OpenGL backend gives a UI shader's GLSL (#version 330 core):
+//   in vec3 inPosition;  in vec4 inColor;  in vec4 inUV0;   the graphic's vertices
+//   uniform mat4 _MVP;                                    graphic space to clip space
+//   uniform sampler2D _MainTex;                           the graphic's texture (white without one)
+//   uniform vec4 NAME;                                    each colour of the material, by name
+// A shader that brings only a fragment source is paired with the backend's
+// vertex stage, which passes `out vec4 vColor; out vec4 vUV0;`.
 class Shader : public Asset {
  public:
   // The shader of that name, loaded once per world; nullptr when there is

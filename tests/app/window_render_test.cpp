@@ -1,6 +1,10 @@
 // Draws small scenes in a real window (a virtual display or SDL's offscreen
 // driver) and checks the pixels of the frame that was drawn.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "engine/render/camera.h"
 #include "engine/render/window.h"
@@ -71,6 +75,25 @@ TEST_F(WindowRenderTest, ObjectsStandWhereTheCameraSeesThemOverTheBackground) {
   const Color32 background{51, 102, 153, 255};
   for (Vector2 p : {Vector2{5, 5}, Vector2{534, 954}, Vector2{270, 480}, Vector2{5, 954}})
     EXPECT_EQ(frame->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)), background) << p.x << ", " << p.y;
+}
+
+TEST_F(WindowRenderTest, ScreenFollowsTheWindowWhenItIsResized) {
+  LoadScene(kScene);
+  SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 300, 500);
+  // The window system may take a moment to apply it.
+  for (int i = 0; i < 50 && world.Settings().screenWidth != 300; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    window->PumpEvents();
+  }
+  ASSERT_EQ(world.Settings().screenWidth, 300);
+  ASSERT_EQ(world.Settings().screenHeight, 500);
+  auto frame = Draw();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->Width(), 300);
+  EXPECT_EQ(frame->Height(), 500);
+  Camera& camera = *Find("Camera").GetComponent<Camera>();
+  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({-1.5f, 2, 0})), 0));
+  EXPECT_EQ(frame->GetPixel(2, 2), (Color32{51, 102, 153, 255}));
 }
 
 }  // namespace
