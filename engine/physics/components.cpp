@@ -1,0 +1,101 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_module.h"
+
+namespace engine {
+
+// --------------------------------------------------------------- Rigidbody
+
+void Rigidbody::OnEnable() { GetWorld().GetModule<PhysicsModule>().Add(*this); }
+void Rigidbody::OnDisable() {
+  if (physics_) physics_->Remove(*this);
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+  const float m = std::max(mass_, 1e-7f);
+  switch (mode) {
+    case ForceMode::Force:
+      pendingAcceleration_ += force / m;
+      break;
+    case ForceMode::Acceleration:
+      pendingAcceleration_ += force;
+      break;
+    case ForceMode::Impulse:
+      pendingVelocityChange_ += force / m;
+      break;
+    case ForceMode::VelocityChange:
+      pendingVelocityChange_ += force;
+      break;
+  }
+}
+
+void Rigidbody::SetVelocity(const Vector3& velocity) {
+  velocity_ = velocity;
+  velocitySet_ = true;
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
+  angularVelocity_ = velocity;
+  velocitySet_ = true;
+}
+
+Vector3 Rigidbody::GetPosition() const { return GetTransform().GetPosition(); }
+
+// ---------------------------------------------------------------- Colliders
+
+void Collider::OnEnable() { GetWorld().GetModule<PhysicsModule>().Add(*this); }
+void Collider::OnDisable() {
+  if (physics_) physics_->Remove(*this);
+}
+
+Rigidbody* Collider::GetAttachedRigidbody() const {
+  if (!physics_) return nullptr;
+  for (const Transform* t = &GetTransform(); t; t = t->GetParent())
+    for (Rigidbody* rb : t->GetGameObject().GetComponents<Rigidbody>())
+      if (rb->physics_) return rb;
+  return nullptr;
+}
+
+Collider::Shape BoxCollider::ScaledShape(const Vector3& scale) const {
+  Shape s;
+  s.kind = Shape::Box;
+  s.halfExtents = glm::abs(size_ * scale) * 0.5f;
+  return s;
+}
+
+Collider::Shape SphereCollider::ScaledShape(const Vector3& scale) const {
+  Shape s;
+  s.kind = Shape::Sphere;
+  s.radius = std::abs(radius_) * std::max({scale.x, scale.y, scale.z});
+  return s;
+}
+
+Collider::Shape CapsuleCollider::ScaledShape(const Vector3& scale) const {
+  Shape s;
+  s.kind = Shape::Capsule;
+  s.radius = std::abs(radius_) * std::max(scale.x, scale.z);
+  s.height = std::abs(height_) * scale.y;
+  return s;
+}
+
+// ------------------------------------------------------------------ queries
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      bool hitTriggers) {
+  return World::Current().GetModule<PhysicsModule>().Raycast(origin, direction, hit, maxDistance, hitTriggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            bool hitTriggers) {
+  return World::Current().GetModule<PhysicsModule>().RaycastAll(origin, direction, maxDistance, hitTriggers);
+}
+
+PROTOPLAY_REGISTER(Rigidbody, "Rigidbody")
+PROTOPLAY_REGISTER(BoxCollider, "BoxCollider")
+PROTOPLAY_REGISTER(SphereCollider, "SphereCollider")
+PROTOPLAY_REGISTER(CapsuleCollider, "CapsuleCollider")
+
+}  // namespace engine
