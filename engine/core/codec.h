@@ -2,6 +2,8 @@
 // How each field type reads from scene data, copies onto an instantiated
 // clone, and writes into the state dump. Specialise Codec<T> for a new field
 // type; records with a static Reflect are handled field by field.
+#include <charconv>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -69,6 +71,19 @@ struct Codec<bool> : ValueCodec<bool> {
   static Json Dump(bool v, DumpContext&) { return v; }
 };
 
+// Floats are written with the fewest digits that read back as the same
+// float, so 0.19f dumps as 0.19 rather than as its double expansion.
+template <class T>
+Json DumpNumber(T v) {
+  if constexpr (std::is_same_v<T, float>) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? Json(std::strtod(std::string(buf, end).c_str(), nullptr)) : Json(v);
+  } else {
+    return v;
+  }
+}
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> : ValueCodec<T> {
   static void Load(const Json& v, T& out, LoadContext&) {
@@ -78,7 +93,7 @@ struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
     }
     out = v.get<T>();
   }
-  static Json Dump(T v, DumpContext&) { return v; }
+  static Json Dump(T v, DumpContext&) { return DumpNumber(v); }
 };
 
 template <>
@@ -100,7 +115,7 @@ struct VecCodec : ValueCodec<glm::vec<N, float>> {
   }
   static Json Dump(const V& v, DumpContext&) {
     Json a = Json::array();
-    for (int i = 0; i < N; ++i) a.push_back(v[i]);
+    for (int i = 0; i < N; ++i) a.push_back(DumpNumber(v[i] == 0.0f ? 0.0f : v[i]));
     return a;
   }
 };

@@ -341,13 +341,14 @@ class Dumper : public DumpContext {
 void DumpObject(GameObject& go, Json& out, Dumper& d) {
   Transform& t = go.GetTransform();
   const Vector3 p = t.GetPosition(), r = t.GetEulerAngles(), s = t.GetLocalScale();
+  auto vec = [&d](const Vector3& v) { return Codec<Vector3>::Dump(v, d); };
   Json o{{"path", go.Path()},
          {"active", go.ActiveInHierarchy()},
          {"activeSelf", go.ActiveSelf()},
          {"tag", go.GetTag()},
-         {"position", {p.x, p.y, p.z}},
-         {"rotation", {r.x, r.y, r.z}},
-         {"scale", {s.x, s.y, s.z}}};
+         {"position", vec(p)},
+         {"rotation", vec(r)},
+         {"scale", vec(s)}};
   Json comps = Json::array();
   for (auto& c : go.Components()) {
     const TypeInfo* info = c->GetTypeInfo();
