@@ -50,10 +50,14 @@ class FileLoader : public LoadContext {
 
   Component* ResolveComponent(const std::string& path, const std::string& typeName, std::type_index type) override {
     GameObject* go = ResolveObject(path);
+    // A named type matches itself and every type derived from it, so a
+    // reference may name a base such as "Collider".
+    const TypeInfo* named = typeName.empty() ? nullptr : Registry::Instance().Find(typeName);
     for (auto& c : go->Components()) {
       const TypeInfo* info = c->GetTypeInfo();
       if (!info) continue;
-      if (typeName.empty() ? info->DerivesFrom(type) : info->name == typeName) return c.get();
+      if (typeName.empty() ? info->DerivesFrom(type) : (info->name == typeName || (named && info->DerivesFrom(named->type))))
+        return c.get();
     }
     throw SceneLoadError("object " + Quote(path) + " has no component " +
                          Quote(typeName.empty() ? DemangledName(type.name()) : typeName));

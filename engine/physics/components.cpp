@@ -94,6 +94,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
 }
 
 PROTOPLAY_REGISTER(Rigidbody, "Rigidbody")
+PROTOPLAY_REGISTER(Collider, "Collider")
 PROTOPLAY_REGISTER(BoxCollider, "BoxCollider")
 PROTOPLAY_REGISTER(SphereCollider, "SphereCollider")
 PROTOPLAY_REGISTER(CapsuleCollider, "CapsuleCollider")

@@ -75,6 +75,12 @@ TEST_F(CoreObjects, LoadedSceneRunsCreationBeforeAnyStartAndFrameOrder) {
                                              "A.LateUpdate", "B.LateUpdate"}));
 }
 
+TEST_F(CoreObjects, ReferenceMayNameABaseTypeOfItsComponent) {
+  LoadScene(R"({"objects": [{"name": "C", "components": [{"type": "Probe",
+                   "peer": {"ref": "C", "component": "MonoBehaviour"}}]}]})");
+  EXPECT_EQ(Find("C").GetComponent<Probe>()->peer.Get(), Find("C").GetComponent<Probe>());
+}
+
 TEST_F(CoreObjects, FiftyFixedStepsPerSecond) {
   GameObject::Create("A").AddComponent<Probe>();
   world.RunFrames(60);
