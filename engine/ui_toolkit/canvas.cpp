@@ -76,30 +76,33 @@ void Canvas::UpdateRootTransform() {
   rt->SetPosition(centre + ct.GetRotation() * Vector3((rt->pivot - Vector2(0.5f)) * size * unit, 0));
 }
 
-bool CanvasGroup::AllowsInteraction(const GameObject& go) {
+namespace {
+// Calls `fn` with each enabled group on the object and above it, nearest
+// first, up to the first one that ignores its parents' groups; stops early
+// when `fn` returns false.
+template <class F>
+void ForEachGroup(const GameObject& go, F&& fn) {
   for (const Transform* t = &go.GetTransform(); t; t = t->GetParent()) {
-    bool stop = false;
+    bool last = false;
     for (CanvasGroup* g : t->GetGameObject().GetComponents<CanvasGroup>()) {
       if (!g->IsEnabled()) continue;
-      if (!g->interactable) return false;
-      stop = stop || g->ignoreParentGroups;
+      if (!fn(*g)) return;
+      last = last || g->ignoreParentGroups;
     }
-    if (stop) break;
+    if (last) return;
   }
-  return true;
+}
+}  // namespace
+
+bool CanvasGroup::AllowsInteraction(const GameObject& go) {
+  bool allowed = true;
+  ForEachGroup(go, [&](const CanvasGroup& g) { return allowed = g.interactable; });
+  return allowed;
 }
 
 float CanvasGroup::CombinedAlpha(const GameObject& go) {
   float alpha = 1;
-  for (const Transform* t = &go.GetTransform(); t; t = t->GetParent()) {
-    bool stop = false;
-    for (CanvasGroup* g : t->GetGameObject().GetComponents<CanvasGroup>()) {
-      if (!g->IsEnabled()) continue;
-      alpha *= g->alpha;
-      stop = stop || g->ignoreParentGroups;
-    }
-    if (stop) break;
-  }
+  ForEachGroup(go, [&](const CanvasGroup& g) { return (alpha *= g.alpha), true; });
   return alpha;
 }
 

@@ -1,0 +1,17 @@
+#include "engine/render/asset_json.h"
+
+namespace engine::render_detail {
+
+void CheckKeys(const Json& doc, std::initializer_list<const char*> known, const std::string& file) {
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    bool ok = false;
+    std::string list;
+    for (const char* k : known) {
+      ok = ok || it.key() == k;
+      list += (list.empty() ? "" : ", ") + std::string(k);
+    }
+    if (!ok) throw SceneLoadError(file + ": unknown key '" + it.key() + "' (expected " + list + ")");
+  }
+}
+
+}  // namespace engine::render_detail
