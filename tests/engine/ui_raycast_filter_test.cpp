@@ -3,6 +3,7 @@
 #include "engine/input/input.h"
 #include "engine/ui_toolkit/button.h"
 #include "engine/ui_toolkit/event_system.h"
+#include "engine/ui_toolkit/event_trigger.h"
 #include "engine/ui_toolkit/image.h"
 #include "support/fixture.h"
 
@@ -79,6 +80,27 @@ TEST_F(RaycastFilter, FrontMostHitComesFirstAndRefusedGraphicsAreLeftOut) {
   hits = EventSystem::Current()->RaycastAll(data);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].gameObject.Get(), &Find("Canvas/Button"));
+}
+
+// Behind the overlay a collider fills the main camera's view.
+TEST_F(RaycastFilter, RefusedPointsReachThe3DWorldBehindTheCanvas) {
+  LoadScene(R"({"objects": [
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "orthographic": true}, {"type": "PhysicsRaycaster"}]},
+    {"name": "Wall", "scale": [100, 100, 1], "components": [{"type": "BoxCollider"}, {"type": "EventTrigger"}]}]})",
+            "world");
+  int wallClicks = 0;
+  EventTrigger::Entry entry;
+  entry.callback.AddListener([&](BaseEventData*) { ++wallClicks; });
+  Find("Wall").GetComponent<EventTrigger>()->entries.push_back(entry);
+  Find("Canvas/Button").SetActive(false);
+
+  Tap({200, 200});  // in the hole
+  EXPECT_EQ(wallClicks, 1);
+  EXPECT_EQ(guard->clicks, 0);
+  Tap({100, 100});  // the overlay comes first, and catches it
+  EXPECT_EQ(wallClicks, 1);
+  EXPECT_EQ(guard->clicks, 1);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "engine/ui_toolkit/event_trigger.h"
+#include "support/fixture.h"
+
+using namespace engine;
+using testing_support::WorldTest;
+
+namespace {
+
+std::vector<std::string> marks;
+
+class Marker : public MonoBehaviour {
+ public:
+  static void Reflect(TypeBuilder<Marker>& t) { t.Base<MonoBehaviour>().Method("Mark", &Marker::Mark); }
+  void Mark(std::string what) { marks.push_back(what); }
+};
+PROTOPLAY_REGISTER(Marker, "Marker")
+
+// A 400 x 400 screen; the main camera looks along +Z at a unit cube on the
+// screen's centre, whose trigger has scene-bound entries.
+class EventTrigger3D : public WorldTest {
+ protected:
+  EventTrigger* trigger = nullptr;
+  void SetUp() override {
+    marks.clear();
+    world.Settings().screenWidth = 400;
+    world.Settings().screenHeight = 400;
+    LoadScene(R"({"objects": [
+      {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+       "components": [{"type": "Camera", "orthographic": true}, {"type": "PhysicsRaycaster"}]},
+      {"name": "Cube", "components": [{"type": "BoxCollider"}, {"type": "Marker"}, {"type": "EventTrigger", "entries": [
+        {"eventID": "PointerClick", "callback": {"listeners": [
+          {"target": {"ref": "Cube", "component": "Marker"}, "method": "Mark", "args": ["click from the scene"]}]}},
+        {"eventID": "PointerDown", "callback": {"listeners": [
+          {"target": {"ref": "Cube", "component": "Marker"}, "method": "Mark", "args": ["down"]}]}}]}]}]})");
+    trigger = Find("Cube").GetComponent<EventTrigger>();
+    // As a game does when it starts: an entry appended in code.
+    EventTrigger::Entry entry;
+    entry.eventID = EventTriggerType::PointerClick;
+    entry.callback.AddListener([](BaseEventData*) { marks.push_back("click from code"); });
+    trigger->entries.push_back(entry);
+  }
+  void Tap(Vector2 press, Vector2 release) {
+    auto& input = world.GetModule<InputModule>();
+    input.InjectPress(press);
+    input.InjectMove(release);
+    input.InjectRelease();
+    world.Tick();
+  }
+};
+
+TEST_F(EventTrigger3D, TapOnTheColliderRunsClickEntriesInListOrder) {
+  Tap({200, 200}, {200, 200});
+  EXPECT_EQ(marks, (std::vector<std::string>{"down", "click from the scene", "click from code"}));
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(EventTrigger3D, NoClickOffTheColliderOrWhenReleasedOffIt) {
+  Tap({20, 20}, {20, 20});  // the cube spans about 180..220 on this screen
+  EXPECT_EQ(marks, std::vector<std::string>{});
+  Tap({200, 200}, {20, 20});
+  EXPECT_EQ(marks, std::vector<std::string>{"down"});
+}
+
+TEST_F(EventTrigger3D, EntryAppendedDuringAClickRunsFromTheNextOne) {
+  trigger->entries[2].callback.AddListener([this](BaseEventData*) {
+    EventTrigger::Entry late;
+    late.callback.AddListener([](BaseEventData*) { marks.push_back("late"); });
+    trigger->entries.push_back(late);
+  });
+  Tap({200, 200}, {200, 200});
+  EXPECT_EQ(marks, (std::vector<std::string>{"down", "click from the scene", "click from code"}));
+  marks.clear();
+  Tap({200, 200}, {200, 200});
+  EXPECT_EQ(marks, (std::vector<std::string>{"down", "click from the scene", "click from code", "late"}));
+}
+
+}  // namespace
