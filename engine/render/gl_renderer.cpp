@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -11,6 +12,10 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui_toolkit/canvas.h"
+#include "engine/ui_toolkit/canvas_group.h"
+#include "engine/ui_toolkit/canvas_renderer.h"
+#include "engine/ui_toolkit/graphic.h"
 
 namespace engine {
 
@@ -209,6 +214,21 @@ void GlRenderer::RenderFrame(World& world) {
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Root canvases by how they are placed: over the screen, before a camera,
+  // or in the world.
+  std::vector<Canvas*> overlay, inWorld;
+  std::map<const Camera*, std::vector<Canvas*>> beforeCamera;
+  for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
+    if (!c->IsEnabled() || !c->IsRootCanvas()) continue;
+    Camera* cam = c->worldCamera.Get();
+    if (c->renderMode == RenderMode::WorldSpace)
+      inWorld.push_back(c);
+    else if (c->renderMode == RenderMode::ScreenSpaceCamera && cam && cam->IsActiveAndEnabled())
+      beforeCamera[cam].push_back(c);
+    else
+      overlay.push_back(c);
+  }
+
   bool first = true;
   for (Camera* camera : Camera::AllCameras()) {
     if (first) {
@@ -220,10 +240,54 @@ void GlRenderer::RenderFrame(World& world) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
     DrawMeshRenderers(world, *camera);
+    // Canvases in the scene are hidden by what stands in front of them, but
+    // do not hide each other: they draw in hierarchy order.
+    const Matrix4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (Canvas* c : inWorld) DrawCanvas(*c, viewProjection);
+    if (auto it = beforeCamera.find(camera); it != beforeCamera.end())
+      for (Canvas* c : it->second) DrawCanvas(*c, viewProjection);
+    glDepthMask(GL_TRUE);
   }
+  // Over everything: canvas units are screen pixels from the bottom-left.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  const Matrix4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1e5f, 1e5f);
+  for (Canvas* c : overlay) DrawCanvas(*c, screen);
   drawnOnce_ = true;
+}
+
+void GlRenderer::DrawCanvas(Canvas& canvas, const Matrix4& viewProjection) {
+  std::vector<UiDrawVertex> vertices;
+  // Depth first, in hierarchy order: later siblings draw over earlier ones
+  // and children over their parents.
+  auto visit = [&](auto&& self, const Transform& t) -> void {
+    const GameObject& go = t.GetGameObject();
+    if (!go.ActiveSelf()) return;
+    for (const Canvas* nested : go.GetComponents<Canvas>())
+      if (!nested->IsEnabled()) return;
+    if (const CanvasRenderer* cr = go.GetComponent<CanvasRenderer>()) {
+      bool shown = true;
+      for (const Graphic* g : go.GetComponents<Graphic>()) shown = shown && g->IsEnabled();
+      const UIMesh& mesh = cr->GetMesh();
+      if (shown && !mesh.vertices.empty()) {
+        const Color tint = cr->GetColor() * Color(1, 1, 1, CanvasGroup::CombinedAlpha(go));
+        vertices.clear();
+        vertices.reserve(mesh.vertices.size());
+        for (const UIVertex& v : mesh.vertices) {
+          const Color c = Color(v.color.r, v.color.g, v.color.b, v.color.a) / 255.0f * tint;
+          vertices.push_back({v.position, ToColor32(c), v.uv0});
+        }
+        DrawUiMesh(viewProjection * t.LocalToWorldMatrix(), vertices, mesh.indices, cr->GetMaterial(0),
+                   cr->GetTexture());
+      }
+    }
+    for (const Transform* child : t.Children()) self(self, *child);
+  };
+  if (canvas.GetGameObject().ActiveInHierarchy()) visit(visit, canvas.GetTransform());
 }
 
 void GlRenderer::DrawMeshRenderers(World& world, const Camera& camera) {

@@ -25,6 +25,7 @@
 namespace engine {
 
 class Camera;
+class Canvas;
 
 // One vertex of a UI mesh as the backend uploads it.
 struct UiDrawVertex {
@@ -65,6 +66,7 @@ class GlRenderer : public RenderBackend {
 
   void EnsureFrame(int width, int height);
   void DrawMeshRenderers(World& world, const Camera& camera);
+  void DrawCanvas(Canvas& canvas, const Matrix4& viewProjection);
   Program& ProgramFor(Shader* shader);
   Program& UiDefaultProgram();
   unsigned TextureFor(Texture2D* texture);

@@ -5,8 +5,9 @@
 
 namespace engine {
 
-// A line of text on a canvas. Its glyphs are drawn by the backend from the
-// text, size and colour, so its own mesh stays empty.
+// Text on a canvas: a quad per glyph, in the graphic's colour, laid out in
+// its rectangle by the world's font atlas (see FontAtlas::Layout), whose
+// texture it draws with.
 class TextGraphic : public Graphic {
  public:
   static void Reflect(TypeBuilder<TextGraphic>& t);
@@ -16,9 +17,10 @@ class TextGraphic : public Graphic {
   void SetText(const std::string& text);
   float GetFontSize() const { return fontSize_; }
   void SetFontSize(float size);
+  Texture2D* GetMainTexture() const override;
 
  protected:
-  void OnPopulateMesh(VertexHelper& vh) override {}
+  void OnPopulateMesh(VertexHelper& vh) override;
 
  private:
   std::string text_;

@@ -6,50 +6,16 @@
 #include <chrono>
 #include <thread>
 
+#include "support/window_fixture.h"
 #include "engine/render/camera.h"
-#include "engine/render/window.h"
-#include "support/fixture.h"
 
 using namespace engine;
 
 namespace {
 
-class WindowRenderTest : public testing_support::WorldTest {
- protected:
-  void SetUp() override {
-    std::string error;
-    WindowOptions options;
-    options.visible = false;
-    window = Window::Open(options, error);
-    if (!window) GTEST_SKIP() << "no window can be made here: " << error;
-    window->Attach(world);
-  }
-  void TearDown() override {
-    if (window) window->Detach();
-  }
+using testing_support::HasHue;
 
-  // Runs a frame on the manual clock and reads it back.
-  std::unique_ptr<Texture2D> Draw() {
-    world.Tick();
-    auto frame = window->ReadFrame();
-    EXPECT_TRUE(frame);
-    return frame;
-  }
-  static Color32 At(const Texture2D& frame, Vector3 screen) {
-    return frame.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
-  }
-
-  std::unique_ptr<Window> window;
-};
-
-// Lit, so only the hue is certain: the named channel leads, the others stay dark.
-::testing::AssertionResult HasHue(Color32 c, int channel) {
-  const int v[3] = {c.r, c.g, c.b};
-  for (int i = 0; i < 3; ++i)
-    if (i == channel ? v[i] < 60 : v[i] > 20)
-      return ::testing::AssertionFailure() << "pixel (" << v[0] << ", " << v[1] << ", " << v[2] << ")";
-  return ::testing::AssertionSuccess();
-}
+class WindowRenderTest : public testing_support::WindowTest {};
 
 constexpr const char* kScene = R"({ "objects": [
   { "name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
@@ -68,10 +34,10 @@ TEST_F(WindowRenderTest, ObjectsStandWhereTheCameraSeesThemOverTheBackground) {
   EXPECT_EQ(frame->Width(), 540);
   EXPECT_EQ(frame->Height(), 960);
   Camera& camera = *Find("Camera").GetComponent<Camera>();
-  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({-1.5f, 2, 0})), 0));
+  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({-1.5f, 2, 0})), {0}));
   // The capsule is in front of the larger sphere, which shows around it.
-  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({1.5f, -2, 0})), 1));
-  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({1.5f, -2 + 1.3f, 4})), 2));
+  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({1.5f, -2, 0})), {1}));
+  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({1.5f, -2 + 1.3f, 4})), {2}));
   const Color32 background{51, 102, 153, 255};
   for (Vector2 p : {Vector2{5, 5}, Vector2{534, 954}, Vector2{270, 480}, Vector2{5, 954}})
     EXPECT_EQ(frame->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)), background) << p.x << ", " << p.y;
@@ -92,7 +58,7 @@ TEST_F(WindowRenderTest, ScreenFollowsTheWindowWhenItIsResized) {
   EXPECT_EQ(frame->Width(), 300);
   EXPECT_EQ(frame->Height(), 500);
   Camera& camera = *Find("Camera").GetComponent<Camera>();
-  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({-1.5f, 2, 0})), 0));
+  EXPECT_TRUE(HasHue(At(*frame, camera.WorldToScreenPoint({-1.5f, 2, 0})), {0}));
   EXPECT_EQ(frame->GetPixel(2, 2), (Color32{51, 102, 153, 255}));
 }
 
