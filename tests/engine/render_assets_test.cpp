@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
-
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "support/fixture.h"
+#include "support/temp_dir.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -21,24 +17,11 @@ namespace {
 // A world over a scratch assets folder of its own.
 class RenderAssets : public ::testing::Test {
  protected:
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("render_assets_" + std::to_string(::getpid()) +
-                                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  testing_support::TempDir dir;
   testing_support::LogCapture log;
-  std::unique_ptr<World> world;
+  std::unique_ptr<World> world = std::make_unique<World>(dir.Path());
 
-  void SetUp() override {
-    std::filesystem::create_directories(root);
-    world = std::make_unique<World>(root.string());
-  }
-  void TearDown() override {
-    world.reset();
-    std::filesystem::remove_all(root);
-  }
-  void Write(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories((root / path).parent_path());
-    std::ofstream(root / path) << text;
-  }
+  void Write(const std::string& path, const std::string& text) { dir.Write(path, text); }
 };
 
 TEST_F(RenderAssets, ShadersAreFoundByNameOnceAndMissingOnesAreNull) {
@@ -69,7 +52,7 @@ TEST_F(RenderAssets, MaterialFileNamesItsShaderColoursAndTexture) {
   Write("shaders/Tint.json", R"({"colors": {"_Color": [1, 1, 1, 1], "_Edge": [0, 0, 0, 1]}})");
   // 2 x 2: the file's first row (the top) is red, green; the bottom is blue, white.
   const unsigned char px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-  ASSERT_TRUE(stbi_write_png((root / "tex.png").c_str(), 2, 2, 4, px, 8));
+  ASSERT_TRUE(stbi_write_png((dir.Path() + "/tex.png").c_str(), 2, 2, 4, px, 8));
   Write("materials/tint.json", R"({"shader": "Tint", "colors": {"_Color": [0.5, 0.5, 0.5, 1]}, "mainTexture": "tex.png"})");
 
   Material* m = world->LoadAsset<Material>("materials/tint.json");

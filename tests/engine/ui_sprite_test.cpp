@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
-#include <unistd.h>
-
+#include "engine/render/image_file.h"
 #include "engine/ui_toolkit/canvas.h"
 #include "engine/ui_toolkit/image.h"
 #include "engine/ui_toolkit/sprite.h"
 #include "support/fixture.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "support/temp_dir.h"
 
 using namespace engine;
 
@@ -21,22 +16,14 @@ namespace {
 
 class SpriteFiles : public ::testing::Test {
  protected:
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("sprite_files_" + std::to_string(::getpid()) + "_" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  testing_support::TempDir dir;
   testing_support::LogCapture log;
-  std::unique_ptr<World> world;
+  std::unique_ptr<World> world = std::make_unique<World>(dir.Path());
   void SetUp() override {
-    std::filesystem::create_directories(root / "ui");
-    world = std::make_unique<World>(root.string());
-    std::vector<unsigned char> px(256 * 128 * 4, 255);
-    ASSERT_TRUE(stbi_write_png((root / "ui/sheet.png").c_str(), 256, 128, 4, px.data(), 256 * 4));
+    std::filesystem::create_directories(dir.Path() + "/ui");
+    WritePng(Texture2D(256, 128), dir.Path() + "/ui/sheet.png");
   }
-  void TearDown() override {
-    world.reset();
-    std::filesystem::remove_all(root);
-  }
-  void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+  void Write(const std::string& path, const std::string& text) { dir.Write(path, text); }
 };
 
 TEST_F(SpriteFiles, JsonSpriteGivesRectBorderPaddingAndTheirTextureCoordinates) {
@@ -64,7 +51,7 @@ TEST_F(SpriteFiles, JsonSpriteGivesRectBorderPaddingAndTheirTextureCoordinates) 
   for (const char* bad : {R"({"rect": [0, 0, 1, 1]})", R"({"textureSize": [8, 8], "border": [1, 2, 3]})",
                           R"({"textureSize": [8, 8], "packingMode": "Loose"})", R"({"textureSize": [8, 8], "pivot": [0, 0]})"}) {
     Write("ui/bad.json", bad);
-    World fresh(root.string());
+    World fresh(dir.Path());
     EXPECT_THROW(fresh.LoadAsset<Sprite>("ui/bad.json"), SceneLoadError) << bad;
   }
 }
