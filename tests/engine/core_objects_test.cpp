@@ -81,6 +81,23 @@ TEST_F(CoreObjects, ReferenceMayNameABaseTypeOfItsComponent) {
   EXPECT_EQ(Find("C").GetComponent<Probe>()->peer.Get(), Find("C").GetComponent<Probe>());
 }
 
+class Early : public MonoBehaviour {
+ public:
+  static void Reflect(TypeBuilder<Early>& t) { t.Base<MonoBehaviour>().ExecutionOrder(-10); }
+  void Start() override { calls.push_back(GetGameObject().GetName() + ".EarlyStart"); }
+};
+PROTOPLAY_REGISTER(Early, "CoreObjectsEarly")
+
+TEST_F(CoreObjects, ExecutionOrderMakesATypeStartFirst) {
+  LoadScene(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
+                            {"name": "B", "components": [{"type": "CoreObjectsEarly"}]}]})");
+  calls.clear();
+  world.Tick();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "B.EarlyStart");
+  EXPECT_EQ(calls[1], "A.Start");
+}
+
 TEST_F(CoreObjects, FiftyFixedStepsPerSecond) {
   GameObject::Create("A").AddComponent<Probe>();
   world.RunFrames(60);

@@ -195,12 +195,36 @@ TEST_F(BoardTest, FlippedChipStartsTurnedOverAndCountedAsFlipped) {
   EXPECT_EQ(board->GetClearChipCount(), 1);
 }
 
-TEST_F(BoardTest, RegistrationStopsAtAChipOutsideTheBoardOrWithoutAnEventTrigger) {
-  LoadScene(BoardScene({"UU"}, R"(,
-    {"name": "Stray", "parent": "Board", "components": [{"type": "Chip", "X": 5, "Y": 0}]})"));
+struct BadChipCase {
+  const char* name;
+  const char* chip;     // one more chip entry, after the two good ones
+  const char* error;    // a piece of the logged failure
+  int counted;          // chips on the board afterwards
+};
+
+class BoardRegistrationTest : public BoardTest, public ::testing::WithParamInterface<BadChipCase> {};
+
+TEST_P(BoardRegistrationTest, StopsAtTheFirstBadChip) {
+  const BadChipCase& c = GetParam();
+  LoadScene(BoardScene({"UUU"}, c.chip));
   world.Tick();
   ASSERT_EQ(log.Errors().size(), 1u);
-  EXPECT_NE(log.Errors()[0].find("outside"), std::string::npos);
+  EXPECT_NE(log.Errors()[0].find(c.error), std::string::npos) << log.Errors()[0];
+  EXPECT_EQ(Find("Board").GetComponent<Reverse>()->GetChipCount(), c.counted);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BadChips, BoardRegistrationTest,
+    ::testing::Values(
+        // Outside the board: nothing is written for it.
+        BadChipCase{"OutsideTheBoard", R"(,
+          {"name": "Stray", "parent": "Board", "components": [{"type": "Chip", "X": 5, "Y": 0}]})",
+                    "outside", 3},
+        // Without an event trigger: stored in its cell (replacing the chip
+        // there) and counted, but never tappable.
+        BadChipCase{"NoEventTrigger", R"(,
+          {"name": "Mute", "parent": "Board", "components": [{"type": "Chip", "X": 1, "Y": 0}]})",
+                    "EventTrigger", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
