@@ -24,7 +24,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
                    ->type_name("FILE");
   buildList->excludes(scene);
   std::string screen;
-  app.add_option("--screen", screen, "Screen size in pixels (default 1080x1920)")->type_name("WxH");
+  app.add_option("--screen", screen, "Screen size in pixels (default 1080x1920 headless, 540x960 in a window)")->type_name("WxH");
   app.add_option("--script", options.script, "Script of input, waits and dumps to play")->type_name("FILE");
   app.add_option("--screenshot", options.screenshot, "Save the last frame as a PNG (window backend)")->type_name("FILE");
   app.footer(

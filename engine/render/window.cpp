@@ -12,9 +12,22 @@ namespace engine {
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
   // A click that focuses the window is also a press in the game.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no video device: ") + SDL_GetError();
-    return nullptr;
+  // Once up, SDL's video and its GL library stay up for the rest of the
+  // program: shutting them down with the last window would close the display
+  // connection and unload the GL driver, which gains nothing at exit and
+  // makes the next window pay to load it again.
+  static bool videoUp = false;
+  if (!videoUp) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("no video device: ") + SDL_GetError();
+      return nullptr;
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+      error = std::string("no OpenGL library: ") + SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
+    videoUp = true;
   }
   std::unique_ptr<Window> w(new Window());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -29,7 +42,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
                                 options.height, flags);
   if (!w->window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
@@ -55,10 +67,7 @@ Window::~Window() {
   if (context_) SDL_GL_MakeCurrent(window_, context_);
   renderer_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
-  if (window_) {
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  if (window_) SDL_DestroyWindow(window_);
 }
 
 void Window::Attach(World& world) {
