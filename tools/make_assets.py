@@ -61,9 +61,32 @@ def dot(size, radius, rgb):
     return lambda x, y: (*rgb, 255 if math.hypot(x - c, y - c) <= radius else 0)
 
 
+def panel(size, border):
+    """A framed panel: a dark frame `border` pixels wide around a light middle."""
+
+    def px(x, y):
+        edge = min(x, y, size - 1 - x, size - 1 - y)
+        if edge < 2:
+            return (40, 60, 120, 255)
+        if edge < border:
+            return (90, 130, 220, 255)
+        return (235, 240, 250, 255)
+
+    return px
+
+
+def checker(size, cell):
+    return lambda x, y: (250, 200, 80, 255) if ((x // cell) + (y // cell)) % 2 else (200, 90, 60, 255)
+
+
 def sprites():
     write_png(os.path.join(ROOT, "sprites/cursor_up.png"), 64, 64, ring(64, 30, 24, (255, 220, 60)))
     write_png(os.path.join(ROOT, "sprites/cursor_down.png"), 64, 64, dot(64, 22, (255, 140, 40)))
+    write_png(os.path.join(ROOT, "sprites/panel.png"), 48, 48, panel(48, 12))
+    with open(os.path.join(ROOT, "sprites/panel_sliced.json"), "w") as f:
+        json.dump({"texture": "sprites/panel.png", "border": [12, 12, 12, 12]}, f)
+        f.write("\n")
+    write_png(os.path.join(ROOT, "sprites/tile.png"), 32, 32, checker(32, 16))
 
 
 def sounds():
@@ -141,7 +164,43 @@ def board_scene():
         f.write("\n")
 
 
+def image(name, rect, sprite, mode):
+    return {"name": name, "parent": "Canvas", "rect": rect,
+            "components": [{"type": "Image", "sprite": {"asset": sprite}, "imageType": mode}]}
+
+
+def ui_scene():
+    """Images in the Simple, Sliced and Tiled modes, a text and a button, laid out for a
+    540 x 960 screen (canvas units are screen pixels)."""
+
+    def at(y, w, h):
+        return {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "anchoredPosition": [0, y], "sizeDelta": [w, h]}
+
+    objects = [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "backgroundColor": [0.16, 0.18, 0.24, 1]}]},
+        {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}]},
+        {"name": "Title", "parent": "Canvas", "rect": at(890, 500, 60),
+         "components": [{"type": "Text", "text": "Simple, Sliced, Tiled", "fontSize": 36, "color": [1, 1, 1, 1]}]},
+        image("Simple", at(720, 200, 200), "sprites/panel.png", "Simple"),
+        image("Sliced", at(510, 460, 150), "sprites/panel_sliced.json", "Sliced"),
+        image("Tiled", at(300, 460, 180), "sprites/tile.png", "Tiled"),
+        {"name": "Button", "parent": "Canvas", "rect": at(110, 280, 80),
+         "components": [{"type": "Image", "sprite": {"asset": "sprites/panel_sliced.json"}, "imageType": "Sliced",
+                         "color": [1, 0.75, 0.4, 1]},
+                        {"type": "Button"}]},
+        {"name": "Label", "parent": "Canvas/Button",
+         "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+         "components": [{"type": "Text", "text": "PLAY", "fontSize": 36, "color": [0.15, 0.15, 0.25, 1]}]},
+    ]
+    with open(os.path.join(ROOT, "scenes/ui_showcase.json"), "w") as f:
+        json.dump({"objects": objects}, f, indent=1)
+        f.write("\n")
+
+
 if __name__ == "__main__":
     sprites()
     sounds()
     board_scene()
+    ui_scene()

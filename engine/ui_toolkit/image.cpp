@@ -11,7 +11,9 @@ namespace engine {
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Base<Graphic>()
       .Field("sprite", &Image::sprite_)
-      .Field("type", &Image::type_)
+      // "type" names the component class in scene data, so the draw mode goes by
+      // another key.
+      .Field("imageType", &Image::type_)
       .Field("preserveAspect", &Image::preserveAspect_)
       .Field("fillCenter", &Image::fillCenter_)
       .Field("fillMethod", &Image::fillMethod_)
