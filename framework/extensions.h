@@ -2,6 +2,7 @@
 // Small helpers, each taking first the object it extends.
 #include <cstdint>
 #include <functional>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,9 @@ struct Extensions {
   static void Shuffle(List& list) {
     for (int i = static_cast<int>(std::size(list)) - 1; i >= 1; --i) {
       const int j = engine::Random::Range(0, i + 1);
-      auto atI = list[static_cast<std::size_t>(i)];
-      auto atJ = list[static_cast<std::size_t>(j)];
+      // By value, so proxy references (vector<bool>) are read before writing.
+      std::ranges::range_value_t<List> atI = list[static_cast<std::size_t>(i)];
+      std::ranges::range_value_t<List> atJ = list[static_cast<std::size_t>(j)];
       list[static_cast<std::size_t>(i)] = atJ;
       list[static_cast<std::size_t>(j)] = atI;
     }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/errors.h"
 #include "engine/core/registry.h"
 #include "engine/reactive/object_pool.h"
 
@@ -29,8 +30,8 @@ class PrefabObjectPool : public engine::MonoBehaviour {
         .Field("_prefab", &PrefabObjectPool::_prefab);
   }
 
-  engine::Transform& Rent() { return _pool->Rent(); }
-  void Return(const engine::Ref<engine::Transform>& instance) { _pool->Return(instance); }
+  engine::Transform& Rent() { return Pool().Rent(); }
+  void Return(const engine::Ref<engine::Transform>& instance) { Pool().Return(instance); }
 
  protected:
   void Awake() override { _pool = std::make_unique<TransformPool>(_prefab, _parent); }
@@ -39,4 +40,10 @@ class PrefabObjectPool : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> _parent;
   engine::Ref<engine::Transform> _prefab;
   std::unique_ptr<TransformPool> _pool;
+
+  // The pool exists from creation on; before it, a use fails as a null reference.
+  TransformPool& Pool() {
+    if (!_pool) throw engine::NullReferenceException("Object reference not set to an instance of an object");
+    return *_pool;
+  }
 };

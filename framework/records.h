@@ -28,9 +28,13 @@ class SceneObject {
   SceneObject() = default;
   // From a name (absent names included).
   SceneObject(std::optional<std::string> sceneName) : m_SceneName(std::move(sceneName)) {}
+  SceneObject(const std::string& sceneName) : m_SceneName(sceneName) {}
   SceneObject(const char* sceneName)
       : m_SceneName(sceneName ? std::optional<std::string>(sceneName) : std::nullopt) {}
-  operator std::optional<std::string>() const { return m_SceneName; }
+  // The name; an absent name reads as the empty string here, and as nullopt
+  // from SceneName().
+  operator std::string() const { return m_SceneName.value_or(std::string()); }
+  const std::optional<std::string>& SceneName() const { return m_SceneName; }
 
   static void Reflect(engine::TypeBuilder<SceneObject>& t) { t.Field("m_SceneName", &SceneObject::m_SceneName); }
 

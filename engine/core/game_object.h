@@ -62,6 +62,7 @@ class GameObject : public Object {
 
  private:
   friend class World;
+  friend class Transform;
   friend class Scene;
   GameObject() = default;
   template <class T>

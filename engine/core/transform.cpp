@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/world.h"
 
@@ -50,6 +51,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(this);
+    // The moved objects belong to the scene of their new root.
+    Scene* scene = &parent->GetGameObject().GetScene();
+    std::function<void(GameObject&)> move = [&](GameObject& g) {
+      g.scene_ = scene;
+      for (Transform* t : g.GetTransform().Children()) move(t->GetGameObject());
+    };
+    move(go);
   } else {
     go.GetScene().AddRoot(this);
   }

@@ -61,7 +61,7 @@ World::~World() {
   modules_.clear();
   assetCache_.clear();
   ownedAssets_.clear();
-  current = previous_;
+  if (current == this) current = previous_;
 }
 
 World& World::Current() {
@@ -87,10 +87,13 @@ int World::RandomRange(int min, int max) {
 
 template <class F>
 void World::ForEachBehaviour(F&& fn) {
-  std::vector<Behaviour*> list = LiveBehaviours();
-  for (Behaviour* b : list) {
+  // Handles, not pointers: a call in this pass may free a later behaviour.
+  std::vector<Ref<Behaviour>> list;
+  for (Behaviour* b : LiveBehaviours()) list.emplace_back(b);
+  for (const Ref<Behaviour>& r : list) {
     // A behaviour disabled or destroyed earlier in this pass is skipped.
-    if (!b->live_) continue;
+    Behaviour* b = r.Get();
+    if (!b || !b->live_) continue;
     fn(*b);
   }
 }
@@ -287,15 +290,22 @@ void World::DestroyNow(GameObject& go) {
     for (Transform* t : g.GetTransform().Children()) gather(t->GetGameObject());
   };
   gather(go);
+  // The calls below may add or remove components: walk handles to them.
+  auto components = [](GameObject& g) {
+    std::vector<Ref<Component>> list;
+    for (auto& c : g.Components()) list.emplace_back(c.get());
+    return list;
+  };
   for (GameObject* g : tree)
-    for (auto& c : g->Components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live_) DeactivateBehaviour(*b);
+    for (const Ref<Component>& c : components(*g))
+      if (auto* b = dynamic_cast<Behaviour*>(c.Get()); b && b->live_) DeactivateBehaviour(*b);
   for (GameObject* g : tree) {
-    for (auto& c : g->Components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) SafeCall([&] { b->OnDestroy(); });
-    for (auto& c : g->Components()) {
-      for (auto& m : modules_) m->OnObjectDestroyed(*c);
-      c->OnComponentDestroyed();
+    for (const Ref<Component>& c : components(*g))
+      if (auto* b = dynamic_cast<Behaviour*>(c.Get()); b && b->awoken_) SafeCall([&] { b->OnDestroy(); });
+    for (const Ref<Component>& c : components(*g)) {
+      if (!c) continue;
+      for (auto& m : modules_) m->OnObjectDestroyed(*c.Get());
+      c.Get()->OnComponentDestroyed();
     }
     for (auto& m : modules_) m->OnObjectDestroyed(*g);
   }
@@ -375,10 +385,21 @@ class CloneMap : public CopyContext {
 GameObject& World::CloneForLoad(const GameObject& original, Scene& scene) {
   CloneMap clones;
   std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-  ++loadDepth_;
+  // No creation calls while copying; on a failure the partial copy goes.
+  struct LoadScope {
+    World& w;
+    GameObject* root = nullptr;
+    bool done = false;
+    explicit LoadScope(World& w) : w(w) { ++w.loadDepth_; }
+    ~LoadScope() {
+      if (!done && root) w.DestroyNow(*root);
+      --w.loadDepth_;
+    }
+  } scope(*this);
   std::function<GameObject&(const GameObject&, Transform*)> cloneTree = [&](const GameObject& src,
                                                                             Transform* into) -> GameObject& {
     GameObject& dst = CreateGameObject(src.GetName(), src.GetRectTransform() != nullptr, &scene);
+    if (!into) scope.root = &dst;
     dst.tag_ = src.tag_;
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
@@ -421,7 +442,7 @@ GameObject& World::CloneForLoad(const GameObject& original, Scene& scene) {
   Transform& rt = root.GetTransform();
   rt.SetPosition(original.GetTransform().GetPosition());
   rt.SetRotation(original.GetTransform().GetRotation());
-  --loadDepth_;
+  scope.done = true;
   return root;
 }
 
@@ -478,8 +499,13 @@ void World::DoLoadScene(int buildIndex) {
   std::vector<Scene*> old;
   for (auto& s : scenes_)
     if (s->IsRuntime() && s.get() != keepAlive_) old.push_back(s.get());
-  for (Scene* s : old) UnloadScene(*s);
-  FlushDestroys();
+  // Objects made by the unload's own calls land in the old scenes too:
+  // unload until nothing is left in them.
+  for (bool again = true; again;) {
+    for (Scene* s : old) UnloadScene(*s);
+    FlushDestroys();
+    again = std::any_of(old.begin(), old.end(), [](Scene* s) { return !s->Roots().empty(); });
+  }
   std::erase_if(scenes_, [&](auto& s) { return std::find(old.begin(), old.end(), s.get()) != old.end(); });
   const SceneEntry& entry = buildList_.at(static_cast<std::size_t>(buildIndex));
   Scene& scene = CreateScene(entry.name, buildIndex);

@@ -51,7 +51,8 @@ void Reverse::Start() {
     Ref<Chip> target(chip);
     Ref<Reverse> self(this);
     entry.callback.AddListener([self, target](BaseEventData*) {
-      if (self) self->ReverseChip(target.Get());
+      // A chip whose component is gone fails as a missing reference.
+      if (self) self->ReverseChip(&*target);
     });
     trigger->entries.push_back(std::move(entry));
   }
@@ -96,6 +97,7 @@ bool Reverse::CheckAndFlip(Chip& chip, int dx, int dy) {
 }
 
 void Reverse::ReverseChip(Chip* chip) {
+  if (!chip) throw NullReferenceException("Object reference not set to an instance of an object");
   Select.SetValue(Ref<Chip>(chip));
   bool hit = false;
   for (auto& d : kDirections) hit = CheckAndFlip(*chip, d[0], d[1]) || hit;

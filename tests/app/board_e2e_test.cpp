@@ -15,12 +15,7 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::Slurp;
 
 TEST(BoardEndToEnd, OneTapSolvesASmallBoardAndTheNextSceneLoadsTwoSecondsLater) {
   testing_support::TempDir dir;

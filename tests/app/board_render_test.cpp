@@ -17,12 +17,7 @@ using namespace engine;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::Slurp;
 
 class BoardRenderTest : public ::testing::Test {
  protected:

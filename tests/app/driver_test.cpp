@@ -25,12 +25,7 @@ struct Result {
   std::vector<nlohmann::json> dumps;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::Slurp;
 
 class DriverTest : public ::testing::Test {
  protected:

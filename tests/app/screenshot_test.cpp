@@ -31,12 +31,7 @@ constexpr const char* kScene = R"({ "objects": [
   { "name": "Yellow", "position": [100, 0, 0], "rotation": [30, 30, 0],
     "components": [ { "type": "MeshRenderer", "mesh": "Cube", "color": [1, 1, 0, 1] } ] } ] })";
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::Slurp;
 
 TEST(ScreenshotTest, SavesTheLastFrameOfEveryCameraInDepthOrder) {
   testing_support::TempDir dir;

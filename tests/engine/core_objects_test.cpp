@@ -98,6 +98,41 @@ TEST_F(CoreObjects, ExecutionOrderMakesATypeStartFirst) {
   EXPECT_EQ(calls[1], "A.Start");
 }
 
+// Adds a component while it is being destroyed, and can be told to fail
+// when it is made.
+class Restless : public MonoBehaviour {
+ public:
+  static inline bool failOnCreate = false;
+  Restless() {
+    if (failOnCreate) throw InvalidOperationException("cannot be made now");
+  }
+  static void Reflect(TypeBuilder<Restless>& t) { t.Base<MonoBehaviour>(); }
+  void OnDestroy() override {
+    for (int i = 0; i < 8; ++i) GetGameObject().AddComponent<Probe>();
+  }
+};
+PROTOPLAY_REGISTER(Restless, "CoreObjectsRestless")
+
+TEST_F(CoreObjects, DestroyCallsMayAddComponentsAndAFailedCopyLeavesNothing) {
+  GameObject& go = GameObject::Create("R");
+  go.AddComponent<Restless>();
+  go.AddComponent<Probe>();
+  world.Destroy(&go);
+  EXPECT_NO_THROW(world.Tick());
+  EXPECT_EQ(world.FindByPath("R"), nullptr);
+
+  GameObject& tmpl = GameObject::Create("T");
+  tmpl.AddComponent<Restless>();
+  Restless::failOnCreate = true;
+  EXPECT_THROW(world.Instantiate(tmpl), InvalidOperationException);
+  Restless::failOnCreate = false;
+  EXPECT_EQ(world.FindByPath("T(Clone)"), nullptr);
+  // Creation calls still run afterwards.
+  calls.clear();
+  GameObject::Create("After").AddComponent<Probe>();
+  EXPECT_EQ(calls, (std::vector<std::string>{"After.Awake", "After.OnEnable"}));
+}
+
 TEST_F(CoreObjects, FiftyFixedStepsPerSecond) {
   GameObject::Create("A").AddComponent<Probe>();
   world.RunFrames(60);
@@ -144,9 +179,15 @@ TEST_F(CoreObjects, SceneLoadReplacesSceneAndKeepsKeptAliveObjects) {
   world.LoadSceneImmediate(0);
   world.DontDestroyOnLoad(Find("Keep"));
   Ref<GameObject> gone(&Find("Gone"));
+  // Parented under a kept object, an object of the old scene is kept with it.
+  GameObject& moved = GameObject::Create("Moved");
+  moved.GetTransform().SetParent(&Find("Keep").GetTransform());
   world.LoadScene(1);
   world.Tick();
   EXPECT_FALSE(gone);
+  EXPECT_EQ(&moved.GetScene(), &world.KeepAliveScene());
+  moved.GetTransform().SetParent(nullptr);
+  EXPECT_NE(world.FindByPath("Moved"), nullptr);
   EXPECT_EQ(world.GetActiveScene().GetBuildIndex(), 1);
   EXPECT_NE(world.FindByPath("Keep"), nullptr);
   EXPECT_NE(world.FindByPath("Next"), nullptr);

@@ -110,6 +110,9 @@ TEST_F(ExtensionsTest, ShuffleDrawsLargestRangeFirstAndSkipsShortLists) {
     EXPECT_EQ(list, expected);
     EXPECT_EQ(world.RandomRange(0, 1000), after);  // exactly n - 1 draws
   }
+  std::vector<bool> flags{true, false, false, false};
+  Extensions::Shuffle(flags);
+  EXPECT_EQ(std::count(flags.begin(), flags.end(), true), 1);  // a proxy-reference list too
   world.SeedRandom(9);
   std::vector<int> single{1};
   Extensions::Shuffle(single);

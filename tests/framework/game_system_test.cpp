@@ -80,6 +80,7 @@ TEST_F(GameManagerTest, ManagerInSceneEntersStartAndForwardsToCurrentState) {
   EXPECT_EQ(m.GetCurrentState(), GenericGameState::Start);
   for (auto s : {GenericGameState::Start, GenericGameState::Playing, GenericGameState::Pause, GenericGameState::End})
     EXPECT_NO_THROW(m.GetState(s));
+  EXPECT_THROW(m.GetState(static_cast<GenericGameState>(4)), KeyNotFoundException);  // exactly four
   Recorder r;
   r.Watch(m, GenericGameState::Start);
   r.Watch(m, GenericGameState::Playing);

@@ -57,7 +57,14 @@ TEST_F(PoolTest, AbsentOrDestroyedInstanceIsRefusedAndQueueUnchanged) {
   EXPECT_EQ(&pool->Rent(), &a);
 }
 
-class LaunchAndRelayTest : public WorldTest {};
+class LaunchAndRelayTest : public WorldTest {
+ protected:
+  void TearDown() override {
+    ApplicationHandler::ApplicationPause.RemoveAllListeners();
+    ApplicationHandler::ApplicationFocus.RemoveAllListeners();
+    ApplicationHandler::ApplicationQuit.RemoveAllListeners();
+  }
+};
 
 class SettingsProbe : public MonoBehaviour {
  public:
@@ -96,23 +103,19 @@ TEST_F(LaunchAndRelayTest, RelayPassesEachNotificationToEveryCallbackInOrderOnce
   EXPECT_EQ(heard, (std::vector<std::string>{"a1", "b1", "a1", "b1", "quit", "quit"}));
   // The relay survives scene loads.
   EXPECT_EQ(&Find("R1").GetScene(), &world.KeepAliveScene());
-  ApplicationHandler::ApplicationPause.RemoveAllListeners();
-  ApplicationHandler::ApplicationQuit.RemoveAllListeners();
 }
 
 TEST(RecordsTest, SceneObjectConversionsAndAlphabet) {
-  SceneObject named = std::optional<std::string>("Board");
-  EXPECT_EQ(static_cast<std::optional<std::string>>(named), "Board");
+  SceneObject named = std::string("Board");
+  const std::string back = named;
+  EXPECT_EQ(back, "Board");
   SceneObject none = static_cast<const char*>(nullptr);
-  EXPECT_FALSE(static_cast<std::optional<std::string>>(none).has_value());
-  EXPECT_FALSE(static_cast<std::optional<std::string>>(SceneObject()).has_value());
+  EXPECT_FALSE(none.SceneName().has_value());
+  EXPECT_FALSE(SceneObject().SceneName().has_value());
+  EXPECT_FALSE(SceneObject(std::optional<std::string>()).SceneName().has_value());
   EXPECT_EQ(Constants::Alphabet.size(), 26u);
   EXPECT_EQ(Constants::Alphabet.front(), u'A');
   EXPECT_EQ(Constants::Alphabet.back(), u'Z');
-  SystemData a(true, false);
-  SystemData b(a);
-  EXPECT_TRUE(b.IsMute);
-  EXPECT_FALSE(b.IsVibration);
 }
 
 }  // namespace

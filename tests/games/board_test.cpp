@@ -4,6 +4,8 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/input.h"
+#include "engine/ui_toolkit/event_trigger.h"
 #include "games/board/chip.h"
 #include "games/board/reverse.h"
 #include "support/fixture.h"
@@ -54,7 +56,6 @@ class BoardTest : public WorldTest {
     LoadScene(BoardScene(rows));
     world.Tick();  // the board starts and registers its chips
     board = Find("Board").GetComponent<Reverse>();
-    for (auto& p : AudioModule::Plays()) (void)p;
     playsBefore = AudioModule::Plays().size();
   }
   Chip& At(int x, int y) { return *Find("Board/C" + std::to_string(x) + std::to_string(y)).GetComponent<Chip>(); }
@@ -118,6 +119,32 @@ INSTANTIATE_TEST_SUITE_P(
                 {"F.F.F", ".FFF.", "FFFFF", ".FFF.", "F.F.F"}},
         TapCase{"DiagonalOnly", {"U..", ".U.", "..F"}, 0, 0, {"F..", ".F.", "..F"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoardTest, CursorFollowsThePointerAndShowsTheHeldImage) {
+  Load({"UU"});
+  auto& input = world.GetModule<InputModule>();
+  input.InjectPress({300, 400});
+  world.Tick();
+  EXPECT_FALSE(Find("Canvas/Cursor/Up").ActiveSelf());
+  EXPECT_TRUE(Find("Canvas/Cursor/Down").ActiveSelf());
+  // Local to the overlay canvas, whose rectangle is centred on the screen.
+  const Vector3 local = Find("Canvas/Cursor").GetTransform().GetLocalPosition();
+  EXPECT_NEAR(local.x, 300 - world.Settings().screenWidth / 2.0f, 1e-3);
+  EXPECT_NEAR(local.y, 400 - world.Settings().screenHeight / 2.0f, 1e-3);
+  input.InjectRelease();
+  world.Tick();
+  EXPECT_TRUE(Find("Canvas/Cursor/Up").ActiveSelf());
+  EXPECT_FALSE(Find("Canvas/Cursor/Down").ActiveSelf());
+}
+
+TEST_F(BoardTest, AClickOnAChipWhoseComponentIsGoneFailsAsAMissingReference) {
+  Load({"FU"});
+  auto* trigger = Find("Board/C00").GetComponent<EventTrigger>();
+  world.Destroy(&At(0, 0));
+  world.Tick();
+  EXPECT_THROW(trigger->entries.back().callback.Invoke(nullptr), MissingReferenceException);
+  EXPECT_THROW(board->ReverseChip(nullptr), NullReferenceException);
+}
 
 TEST_F(BoardTest, SandChipsArePredictedWithoutChangingAnything) {
   Load({"F.F.F", ".UUU.", "FUUUF", ".UUU.", "F.F.F"});
