@@ -64,6 +64,11 @@ Component& GameObject::AddComponentByName(const std::string& typeName) {
   return Attach(std::move(comp), info);
 }
 
+void GameObject::MoveToScene(Scene& scene) {
+  scene_ = &scene;
+  for (Transform* t : transform_->Children()) t->GetGameObject().MoveToScene(scene);
+}
+
 Component& GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* info) {
   Component& ref = *c;
   ref.gameObject_ = this;

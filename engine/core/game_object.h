@@ -73,6 +73,8 @@ class GameObject : public Object {
       CollectInChildren<T>(child->GetGameObject(), includeInactive, out);
   }
   Component& Attach(std::unique_ptr<Component> c, const TypeInfo* info);
+  // This object and its descendants now belong to `scene`.
+  void MoveToScene(Scene& scene);
 
   std::vector<std::unique_ptr<Component>> components_;
   Transform* transform_ = nullptr;

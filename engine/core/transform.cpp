@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <functional>
 
 #include "engine/core/world.h"
 
@@ -52,12 +51,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     parent->children_.push_back(this);
     // The moved objects belong to the scene of their new root.
-    Scene* scene = &parent->GetGameObject().GetScene();
-    std::function<void(GameObject&)> move = [&](GameObject& g) {
-      g.scene_ = scene;
-      for (Transform* t : g.GetTransform().Children()) move(t->GetGameObject());
-    };
-    move(go);
+    go.MoveToScene(parent->GetGameObject().GetScene());
   } else {
     go.GetScene().AddRoot(this);
   }

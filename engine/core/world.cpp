@@ -324,11 +324,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
   if (rootObject.scene_ == keepAlive_) return;
   rootObject.scene_->RemoveRoot(&root);
   keepAlive_->AddRoot(&root);
-  std::function<void(GameObject&)> move = [&](GameObject& g) {
-    g.scene_ = keepAlive_;
-    for (Transform* t : g.GetTransform().Children()) move(t->GetGameObject());
-  };
-  move(rootObject);
+  rootObject.MoveToScene(*keepAlive_);
 }
 
 std::vector<Scene*> World::LoadedScenes() {
@@ -475,16 +471,19 @@ GameObject& World::Instantiate(const GameObject& original, const Vector3& positi
 
 void World::LoadBuildListFile(const std::string& path) { buildList_ = ReadBuildList(*this, path); }
 
-void World::LoadScene(int buildIndex) {
+void World::CheckBuildIndex(int buildIndex) const {
   if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings())
     throw ArgumentException("scene build index " + std::to_string(buildIndex) + " is outside the build list of " +
                             std::to_string(SceneCountInBuildSettings()) + " scene(s)");
+}
+
+void World::LoadScene(int buildIndex) {
+  CheckBuildIndex(buildIndex);
   pendingLoad_ = buildIndex;
 }
 
 void World::LoadSceneImmediate(int buildIndex) {
-  if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings())
-    throw ArgumentException("scene build index " + std::to_string(buildIndex) + " is outside the build list");
+  CheckBuildIndex(buildIndex);
   DoLoadScene(buildIndex);
 }
 

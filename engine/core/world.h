@@ -221,6 +221,7 @@ class World {
   void EndLoad(const std::vector<GameObject*>& roots);
 
  private:
+  void CheckBuildIndex(int buildIndex) const;
   void RunStarts();
   void FlushDestroys();
   void DestroyNow(GameObject& go);
