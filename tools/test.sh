@@ -21,4 +21,9 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   sleep 1
 fi
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300
+# Under the sanitizers, LeakSanitizer's exit-time scan now and then crashes
+# inside Mesa's GL threads ("Tracer caught signal 11") in a test that passed:
+# a failed test gets two more tries there. A real leak or failure repeats.
+repeat=()
+[ "${SANITIZE:-0}" = 1 ] && repeat=(--repeat until-pass:3)
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300 "${repeat[@]}"
