@@ -21,9 +21,16 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   sleep 1
 fi
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
-# Under the sanitizers, LeakSanitizer's exit-time scan now and then crashes
-# inside Mesa's GL threads ("Tracer caught signal 11") in a test that passed:
-# a failed test gets two more tries there. A real leak or failure repeats.
-repeat=()
-[ "${SANITIZE:-0}" = 1 ] && repeat=(--repeat until-pass:3)
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300 "${repeat[@]}"
+ctest_run() { ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"; }
+if [ "${SANITIZE:-0}" = 1 ]; then
+  # The tests that draw into a GL window inside the test process run without
+  # the exit-time leak scan: LeakSanitizer's scan crashes there, under load,
+  # inside Mesa's and SDL's threads ("Tracer caught signal 11") after the test
+  # has passed. Address and undefined-behaviour checks stay on for them, and
+  # every other test keeps the leak scan.
+  gl_tests='^(WindowRenderTest|CanvasRenderTest|WindowDeviceTest)\.'
+  ctest_run -E "$gl_tests"
+  ASAN_OPTIONS=detect_leaks=0 ctest_run -R "$gl_tests"
+else
+  ctest_run
+fi
