@@ -14,19 +14,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
   auto* seconds = app.add_option("--seconds", options.seconds, "Run S seconds of game time (60 frames a second)")
                       ->type_name("S")
                       ->check(CLI::NonNegativeNumber);
-  auto* frames = app.add_option("--frames", options.frames, "Run N frames")
-                     ->type_name("N")
-                     ->check(CLI::NonNegativeNumber);
+  auto* frames =
+      app.add_option("--frames", options.frames, "Run N frames")->type_name("N")->check(CLI::NonNegativeNumber);
   seconds->excludes(frames);
-  auto* buildList = app.add_option("--build-list", options.buildList, "Build list file (default: build.json)")
-                       ->type_name("FILE");
-  auto* scene = app.add_option("--scene", options.scene, "Run this one scene file as build index 0")
-                   ->type_name("FILE");
+  auto* buildList =
+      app.add_option("--build-list", options.buildList, "Build list file (default: build.json)")->type_name("FILE");
+  auto* scene = app.add_option("--scene", options.scene, "Run this one scene file as build index 0")->type_name("FILE");
   buildList->excludes(scene);
   std::string screen;
-  app.add_option("--screen", screen, "Screen size in pixels (default 1080x1920 headless, 540x960 in a window)")->type_name("WxH");
+  app.add_option("--screen", screen, "Screen size in pixels (default 1080x1920 headless, 540x960 in a window)")
+      ->type_name("WxH");
   app.add_option("--script", options.script, "Script of input, waits and dumps to play")->type_name("FILE");
-  app.add_option("--screenshot", options.screenshot, "Save the last frame as a PNG (window backend)")->type_name("FILE");
+  app.add_option("--screenshot", options.screenshot, "Save the last frame as a PNG (window backend)")
+      ->type_name("FILE");
   app.footer(
       "Scene and build-list paths are looked up under the assets root ($PROTOPLAY_ASSETS or the source tree's\n"
       "assets/), then from the current folder. Exit status: 0 done, 1 load or script error, 2 bad command line.");
@@ -36,7 +36,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     if (!screen.empty()) {
       std::smatch m;
       if (!std::regex_match(screen, m, std::regex(R"(([1-9][0-9]{0,4})x([1-9][0-9]{0,4}))")))
-        throw CLI::ValidationError("--screen", "expected WIDTHxHEIGHT in pixels, such as 1080x1920, got '" + screen + "'");
+        throw CLI::ValidationError("--screen",
+                                   "expected WIDTHxHEIGHT in pixels, such as 1080x1920, got '" + screen + "'");
       options.screenWidth = std::stoi(m[1]);
       options.screenHeight = std::stoi(m[2]);
     }

@@ -32,9 +32,7 @@ void Session::PlayUntilClosed() {
   untilClosed_ = true;
 }
 
-int Session::FramesFor(double seconds) {
-  return static_cast<int>(std::ceil(seconds / World::kHeadlessFrame - 1e-6));
-}
+int Session::FramesFor(double seconds) { return static_cast<int>(std::ceil(seconds / World::kHeadlessFrame - 1e-6)); }
 
 std::string Session::ResolveAsset(const World& world, const std::string& path, const char* what) const {
   std::error_code ec;

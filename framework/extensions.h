@@ -76,8 +76,9 @@ struct Extensions {
   template <class List>
   static auto& At(List& list, long long index) {
     if (index < 0 || index >= static_cast<long long>(std::size(list)))
-      throw engine::IndexOutOfRangeException("Index was out of range. Must be non-negative and less than the size of "
-                                             "the collection. (Parameter 'index')");
+      throw engine::IndexOutOfRangeException(
+          "Index was out of range. Must be non-negative and less than the size of "
+          "the collection. (Parameter 'index')");
     return list[static_cast<std::size_t>(index)];
   }
 };

@@ -29,8 +29,7 @@ class SceneObject {
   // From a name (absent names included).
   SceneObject(std::optional<std::string> sceneName) : m_SceneName(std::move(sceneName)) {}
   SceneObject(const std::string& sceneName) : m_SceneName(sceneName) {}
-  SceneObject(const char* sceneName)
-      : m_SceneName(sceneName ? std::optional<std::string>(sceneName) : std::nullopt) {}
+  SceneObject(const char* sceneName) : m_SceneName(sceneName ? std::optional<std::string>(sceneName) : std::nullopt) {}
   // The name; an absent name reads as the empty string here, and as nullopt
   // from SceneName().
   operator std::string() const { return m_SceneName.value_or(std::string()); }

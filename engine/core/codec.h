@@ -4,12 +4,11 @@
 // type; records with a static Reflect are handled field by field.
 #include <charconv>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/enum_traits.h"
 #include "engine/core/errors.h"
@@ -24,16 +23,17 @@ class Component;
 class Asset;
 class World;
 struct TypeInfo;
-template <class T> const TypeInfo& TypeInfoOf();
-template <class T> class TypeBuilder;
+template <class T>
+const TypeInfo& TypeInfoOf();
+template <class T>
+class TypeBuilder;
 
 class LoadContext {
  public:
   virtual ~LoadContext() = default;
   virtual GameObject* ResolveObject(const std::string& path) = 0;
   // typeName may be empty: then the first component deriving from `type`.
-  virtual Component* ResolveComponent(const std::string& path, const std::string& typeName,
-                                      std::type_index type) = 0;
+  virtual Component* ResolveComponent(const std::string& path, const std::string& typeName, std::type_index type) = 0;
   virtual Asset* LoadAsset(const std::string& path, std::type_index type) = 0;
   // The template object of a prefab file, for {"asset": "prefabs/x.json"}
   // given to a game-object or component field.
@@ -119,8 +119,10 @@ struct VecCodec : ValueCodec<glm::vec<N, float>> {
     return a;
   }
 };
-template <> struct Codec<Vector2> : VecCodec<2> {};
-template <> struct Codec<Vector3> : VecCodec<3> {};
+template <>
+struct Codec<Vector2> : VecCodec<2> {};
+template <>
+struct Codec<Vector3> : VecCodec<3> {};
 // Colours are four numbers; three are read as opaque.
 template <>
 struct Codec<Vector4> : ValueCodec<Vector4> {

@@ -23,9 +23,14 @@ class Component : public Object {
   const std::string& GetTag() const;
   bool CompareTag(const std::string& tag) const;
 
-  template <class T> T* GetComponent() const;
-  template <class T> Ref<T> GetComponentRef() const { return Ref<T>(GetComponent<T>()); }
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  Ref<T> GetComponentRef() const {
+    return Ref<T>(GetComponent<T>());
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
   // The registered type of this component; set when it is created through
   // the registry or AddComponent.

@@ -11,9 +11,9 @@ class EngineError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-#define PROTOPLAY_ERROR(Name)                                   \
-  class Name : public EngineError {                             \
-   public:                                                      \
+#define PROTOPLAY_ERROR(Name)                                     \
+  class Name : public EngineError {                               \
+   public:                                                        \
     explicit Name(const std::string& what) : EngineError(what) {} \
   };
 

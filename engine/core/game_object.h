@@ -35,17 +35,22 @@ class GameObject : public Object {
   // The path of names from the root, joined by '/'.
   std::string Path() const;
 
-  template <class T> T& AddComponent() { return static_cast<T&>(AddComponent(std::type_index(typeid(T)))); }
+  template <class T>
+  T& AddComponent() {
+    return static_cast<T&>(AddComponent(std::type_index(typeid(T))));
+  }
   // Adds a registered component type (and the components it requires).
   Component& AddComponent(std::type_index type);
   Component& AddComponentByName(const std::string& typeName);
 
-  template <class T> T* GetComponent() const {
+  template <class T>
+  T* GetComponent() const {
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
-  template <class T> std::vector<T*> GetComponents() const {
+  template <class T>
+  std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -53,7 +58,8 @@ class GameObject : public Object {
   }
   // This object and its descendants in hierarchy order, skipping inactive
   // objects unless asked.
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     CollectInChildren<T>(*this, includeInactive, out);
     return out;
@@ -69,8 +75,7 @@ class GameObject : public Object {
   static void CollectInChildren(const GameObject& go, bool includeInactive, std::vector<T*>& out) {
     if (!includeInactive && !go.ActiveInHierarchy()) return;
     for (auto* c : go.GetComponents<T>()) out.push_back(c);
-    for (auto* child : go.transform_->Children())
-      CollectInChildren<T>(child->GetGameObject(), includeInactive, out);
+    for (auto* child : go.transform_->Children()) CollectInChildren<T>(child->GetGameObject(), includeInactive, out);
   }
   Component& Attach(std::unique_ptr<Component> c, const TypeInfo* info);
   // This object and its descendants now belong to `scene`.
@@ -84,8 +89,12 @@ class GameObject : public Object {
   bool activeSelf_ = true;
 };
 
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
   return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
 

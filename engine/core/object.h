@@ -80,7 +80,9 @@ class Ref {
   // Identity: a destroyed object still equals itself; comparing with nullptr
   // is the presence test.
   template <class U>
-  bool operator==(const Ref<U>& o) const { return life_ == o.LifeRecord(); }
+  bool operator==(const Ref<U>& o) const {
+    return life_ == o.LifeRecord();
+  }
   bool operator==(std::nullptr_t) const { return !*this; }
 
  private:

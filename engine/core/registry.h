@@ -10,11 +10,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 
@@ -64,7 +63,8 @@ struct TypeInfo {
   bool DerivesFrom(std::type_index t) const;
 };
 
-template <class T> const TypeInfo& TypeInfoOf();
+template <class T>
+const TypeInfo& TypeInfoOf();
 
 template <class T>
 class TypeBuilder {
@@ -247,7 +247,8 @@ TypeBuilder<T>& TypeBuilder<T>::Method(const std::string& name, R (T::*method)(A
   m.invoke = [method](void* s, std::vector<std::any>& a) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       (static_cast<T*>(s)->*method)(std::any_cast<std::decay_t<A>&>(a[I])...);
-    }(std::index_sequence_for<A...>{});
+    }
+    (std::index_sequence_for<A...>{});
   };
   info_.methods.push_back(std::move(m));
   return *this;
@@ -283,7 +284,8 @@ void Codec<Ref<T>>::Load(const Json& v, Ref<T>& out, LoadContext& c) {
       if (v.contains("component")) throw SceneLoadError("expected a game object, not a component");
       out = Ref<T>(prefab ? prefabRoot : c.ResolveObject(path));
     } else if (prefab) {
-      std::string typeName = v.contains("component") && v["component"].is_string() ? v["component"].get<std::string>() : "";
+      std::string typeName =
+          v.contains("component") && v["component"].is_string() ? v["component"].get<std::string>() : "";
       T* t = nullptr;
       for (auto& comp : prefabRoot->Components())
         if (auto* cand = dynamic_cast<T*>(comp.get());
@@ -291,7 +293,8 @@ void Codec<Ref<T>>::Load(const Json& v, Ref<T>& out, LoadContext& c) {
           t = cand;
           break;
         }
-      if (!t) throw SceneLoadError("prefab '" + path + "' has no " + (typeName.empty() ? TypeInfoOf<T>().name : typeName));
+      if (!t)
+        throw SceneLoadError("prefab '" + path + "' has no " + (typeName.empty() ? TypeInfoOf<T>().name : typeName));
       out = Ref<T>(t);
     } else {
       static_assert(std::is_base_of_v<Component, T>, "references are to game objects, components or assets");

@@ -12,14 +12,15 @@ namespace engine {
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active", "position", "rotation",
-                                           "scale",    "rect",  "components", "parent", "prefab"};
+const std::set<std::string> kObjectKeys = {"name",  "tag",  "layer",      "active", "position", "rotation",
+                                           "scale", "rect", "components", "parent", "prefab"};
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 class FileLoader : public LoadContext {
  public:
-  FileLoader(World& world, std::string source, Scene& scene) : world_(world), source_(std::move(source)), scene_(scene) {}
+  FileLoader(World& world, std::string source, Scene& scene)
+      : world_(world), source_(std::move(source)), scene_(scene) {}
 
   // Everything made so far; removed again if the load fails.
   std::vector<GameObject*> created;
@@ -56,7 +57,8 @@ class FileLoader : public LoadContext {
     for (auto& c : go->Components()) {
       const TypeInfo* info = c->GetTypeInfo();
       if (!info) continue;
-      if (typeName.empty() ? info->DerivesFrom(type) : (info->name == typeName || (named && info->DerivesFrom(named->type))))
+      if (typeName.empty() ? info->DerivesFrom(type)
+                           : (info->name == typeName || (named && info->DerivesFrom(named->type))))
         return c.get();
     }
     throw SceneLoadError("object " + Quote(path) + " has no component " +
@@ -90,7 +92,8 @@ class FileLoader : public LoadContext {
     const bool isPrefab = o.contains("prefab");
     std::string name;
     if (o.contains("name")) {
-      if (!o["name"].is_string() || o["name"].get<std::string>().empty()) Fail("", "", "name", "expected a non-empty string");
+      if (!o["name"].is_string() || o["name"].get<std::string>().empty())
+        Fail("", "", "name", "expected a non-empty string");
       name = o["name"].get<std::string>();
     } else if (!isPrefab) {
       Fail("", "", "name", "every object needs a name");

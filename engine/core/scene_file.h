@@ -3,10 +3,9 @@
 // read through the component registry. A bad file fails with one
 // SceneLoadError naming file, object, component and field, and leaves
 // nothing of itself behind.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 

@@ -45,12 +45,22 @@ struct Random {
   static int Range(int min, int max) { return World::Current().RandomRange(min, max); }
 };
 
-template <class T> T* FindObjectOfType() { return World::Current().FindObjectOfType<T>(); }
-template <class T> std::vector<T*> FindObjectsOfType() { return World::Current().FindObjectsOfType<T>(); }
+template <class T>
+T* FindObjectOfType() {
+  return World::Current().FindObjectOfType<T>();
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+  return World::Current().FindObjectsOfType<T>();
+}
 inline void Destroy(Object* o) { World::Current().Destroy(o); }
-template <class T> void Destroy(const Ref<T>& r) { World::Current().Destroy(r.Get()); }
+template <class T>
+void Destroy(const Ref<T>& r) {
+  World::Current().Destroy(r.Get());
+}
 inline void DontDestroyOnLoad(GameObject& go) { World::Current().DontDestroyOnLoad(go); }
-inline GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = true) {
+inline GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
+                               bool worldPositionStays = true) {
   return World::Current().Instantiate(original, parent, worldPositionStays);
 }
 

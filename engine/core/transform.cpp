@@ -1,10 +1,9 @@
 #include <algorithm>
 
-#include "engine/core/world.h"
-
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -40,7 +39,8 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   for (Transform* p = parent; p; p = p->parent_)
-    if (p == this) throw InvalidOperationException("cannot parent '" + GetGameObject().GetName() + "' under its own child");
+    if (p == this)
+      throw InvalidOperationException("cannot parent '" + GetGameObject().GetName() + "' under its own child");
   GameObject& go = GetGameObject();
   const bool wasActive = go.ActiveInHierarchy();
   const Vector3 worldPos = GetPosition();
@@ -85,9 +85,7 @@ Vector3 Transform::GetPosition() const {
   return parent_ ? parent_->TransformPoint(GetLocalPosition()) : GetLocalPosition();
 }
 
-void Transform::SetPosition(const Vector3& p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 Quaternion Transform::GetRotation() const {
   return parent_ ? glm::normalize(parent_->GetRotation() * localRotation_) : localRotation_;
@@ -97,9 +95,7 @@ void Transform::SetRotation(const Quaternion& q) {
   SetLocalRotation(parent_ ? glm::inverse(parent_->GetRotation()) * q : q);
 }
 
-Vector3 Transform::GetLossyScale() const {
-  return parent_ ? parent_->GetLossyScale() * localScale_ : localScale_;
-}
+Vector3 Transform::GetLossyScale() const { return parent_ ? parent_->GetLossyScale() * localScale_ : localScale_; }
 
 void RectTransform::SetOffsetMin(const Vector2& v) {
   const Vector2 offsetMax = GetOffsetMax();

@@ -65,7 +65,8 @@ class Transform : public Component {
 // position follow from anchors, pivot, anchored position and size; z is kept.
 class RectTransform : public Transform {
  public:
-  template <class B> static void Reflect(B& t) {
+  template <class B>
+  static void Reflect(B& t) {
     t.Field("anchorMin", &RectTransform::anchorMin)
         .Field("anchorMax", &RectTransform::anchorMax)
         .Field("pivot", &RectTransform::pivot)

@@ -150,7 +150,8 @@ class World {
   void DestroyImmediate(GameObject& go);
   void DontDestroyOnLoad(GameObject& object);
   // Active objects of the loaded scenes, hierarchy order.
-  template <class T> std::vector<T*> FindObjectsOfType() {
+  template <class T>
+  std::vector<T*> FindObjectsOfType() {
     std::vector<T*> out;
     for (Scene* s : LoadedScenes())
       for (Transform* root : s->Roots()) {
@@ -159,7 +160,8 @@ class World {
       }
     return out;
   }
-  template <class T> T* FindObjectOfType() {
+  template <class T>
+  T* FindObjectOfType() {
     auto all = FindObjectsOfType<T>();
     return all.empty() ? nullptr : all.front();
   }
@@ -174,11 +176,13 @@ class World {
   // file and loader, named after its file (without extension) unless the
   // loader named it.
   Asset* LoadAsset(const std::string& path, std::type_index type);
-  template <class T> T* LoadAsset(const std::string& path) {
+  template <class T>
+  T* LoadAsset(const std::string& path) {
     return dynamic_cast<T*>(LoadAsset(path, typeid(T)));
   }
   // Adopts an asset made in code.
-  template <class T> T& AddAsset(std::unique_ptr<T> asset) {
+  template <class T>
+  T& AddAsset(std::unique_ptr<T> asset) {
     T& ref = *asset;
     ownedAssets_.push_back(std::move(asset));
     return ref;
@@ -189,7 +193,8 @@ class World {
   void AddPrefab(const std::string& path, GameObject& root);
 
   // --- modules ---------------------------------------------------------------
-  template <class M> M& GetModule() {
+  template <class M>
+  M& GetModule() {
     for (auto& m : modules_)
       if (auto* t = dynamic_cast<M*>(m.get())) return *t;
     throw InvalidOperationException("module not present: " + DemangledName(typeid(M).name()));
@@ -231,7 +236,8 @@ class World {
   void UnloadScene(Scene& scene);
   void DoLoadScene(int buildIndex);
   void RemoveObject(GameObject& go);
-  template <class F> void ForEachBehaviour(F&& fn);
+  template <class F>
+  void ForEachBehaviour(F&& fn);
 
   std::string assetsRoot_;
   TimeState time_;

@@ -7,9 +7,8 @@
 // engine writes its preferences on quit. Other worlds (tests) keep them in
 // memory only, unless a test gives one a folder. Keys hold whole numbers or
 // strings.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/world.h"
 

@@ -50,7 +50,8 @@ std::unique_ptr<Asset> LoadDataAsset(World& world, const std::string& path) {
   const TypeInfo* info = Registry::Instance().Find(type);
   if (!info) throw SceneLoadError(path + ", field 'type': unknown data asset type '" + type + "'");
   if (!info->DerivesFrom(typeid(ScriptableObject)))
-    throw SceneLoadError(path + ", field 'type': '" + type + "' is not a data asset type (its Reflect declares no Base<ScriptableObject>())");
+    throw SceneLoadError(path + ", field 'type': '" + type +
+                         "' is not a data asset type (its Reflect declares no Base<ScriptableObject>())");
   if (!info->create) throw SceneLoadError(path + ", field 'type': data asset type '" + type + "' is abstract");
   std::unique_ptr<Object> object = info->create();
   std::unique_ptr<Asset> asset(dynamic_cast<ScriptableObject*>(object.get()));
@@ -80,8 +81,7 @@ std::vector<ScriptableObject*> Resources::LoadAllDataAssets(const std::string& f
   const std::string relative = "Resources/" + folder;
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(fs::path(world.AssetsRoot()) / relative, ec), end; !ec && it != end;
-       it.increment(ec))
+  for (fs::directory_iterator it(fs::path(world.AssetsRoot()) / relative, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file() && it->path().extension() == ".json") names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
   std::vector<ScriptableObject*> out;

@@ -10,9 +10,7 @@ namespace engine::render_detail {
 class PlainValueContext : public LoadContext {
  public:
   GameObject* ResolveObject(const std::string&) override { throw Unsupported(); }
-  Component* ResolveComponent(const std::string&, const std::string&, std::type_index) override {
-    throw Unsupported();
-  }
+  Component* ResolveComponent(const std::string&, const std::string&, std::type_index) override { throw Unsupported(); }
   Asset* LoadAsset(const std::string&, std::type_index) override { throw Unsupported(); }
   GameObject* LoadPrefab(const std::string&) override { throw Unsupported(); }
 

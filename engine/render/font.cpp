@@ -35,7 +35,8 @@ const FontFile& TheFont() {
     auto f = std::make_unique<FontFile>();
     std::ifstream in(FontAtlas::kFontFile, std::ios::binary);
     f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    f->ok = !f->data.empty() && stbtt_InitFont(&f->info, f->data.data(), stbtt_GetFontOffsetForIndex(f->data.data(), 0));
+    f->ok =
+        !f->data.empty() && stbtt_InitFont(&f->info, f->data.data(), stbtt_GetFontOffsetForIndex(f->data.data(), 0));
     if (f->ok)
       stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
     else
@@ -156,7 +157,8 @@ std::vector<GlyphQuad> FontAtlas::Layout(const std::string& utf8, float size, co
                        paragraph.begin() + static_cast<std::ptrdiff_t>(end));
       if (!line.empty() && width(candidate) > rect.width) {
         lines.push_back(line);
-        line.assign(paragraph.begin() + static_cast<std::ptrdiff_t>(i), paragraph.begin() + static_cast<std::ptrdiff_t>(end));
+        line.assign(paragraph.begin() + static_cast<std::ptrdiff_t>(i),
+                    paragraph.begin() + static_cast<std::ptrdiff_t>(end));
       } else {
         line = std::move(candidate);
       }

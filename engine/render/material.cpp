@@ -40,7 +40,8 @@ std::unique_ptr<Asset> LoadMaterial(World& world, const std::string& path) {
     }
   }
   std::string texture;
-  if (render_detail::ReadKey(doc, "mainTexture", texture, path)) material->SetMainTexture(world.LoadAsset<Texture2D>(texture));
+  if (render_detail::ReadKey(doc, "mainTexture", texture, path))
+    material->SetMainTexture(world.LoadAsset<Texture2D>(texture));
   std::string name = path.substr(path.find_last_of('/') + 1);
   material->SetName(name.substr(0, name.rfind('.')));
   return material;

@@ -35,7 +35,8 @@ void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile) {
     for (int s = 0; s < count; ++s) {
       const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / kSlices;
       const float c = std::cos(angle), sn = std::sin(angle);
-      ring.push_back(AddVertex(m, {p.radius * c, p.y, p.radius * sn}, {p.normalRadial * c, p.normalUp, p.normalRadial * sn}));
+      ring.push_back(
+          AddVertex(m, {p.radius * c, p.y, p.radius * sn}, {p.normalRadial * c, p.normalUp, p.normalRadial * sn}));
     }
     rings.push_back(std::move(ring));
   }
@@ -73,9 +74,9 @@ MeshData MakeCube() {
   MeshData m;
   // Each face: its normal and two axes along it with cross(u, v) = -normal,
   // so corners taken (-,-), (-,+), (+,+), (+,-) wind clockwise from outside.
-  const Vector3 faces[6][3] = {
-      {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}}};
+  const Vector3 faces[6][3] = {{{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+                               {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                               {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}}};
   for (const auto& f : faces) {
     const Vector3 n = f[0], u = f[1], v = f[2];
     const Vector3 centre = n * 0.5f;
@@ -147,11 +148,16 @@ const MeshData& GetPrimitiveMesh(PrimitiveType type) {
   static const MeshData cube = MakeCube(), sphere = MakeSphere(), capsule = MakeCapsule(), cylinder = MakeCylinder(),
                         quad = MakeQuad();
   switch (type) {
-    case PrimitiveType::Cube: return cube;
-    case PrimitiveType::Sphere: return sphere;
-    case PrimitiveType::Capsule: return capsule;
-    case PrimitiveType::Cylinder: return cylinder;
-    case PrimitiveType::Quad: return quad;
+    case PrimitiveType::Cube:
+      return cube;
+    case PrimitiveType::Sphere:
+      return sphere;
+    case PrimitiveType::Capsule:
+      return capsule;
+    case PrimitiveType::Cylinder:
+      return cylinder;
+    case PrimitiveType::Quad:
+      return quad;
   }
   return cube;
 }

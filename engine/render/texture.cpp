@@ -45,7 +45,8 @@ struct TextureLoader {
     const std::string full = world.AssetsRoot() + "/" + path;
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(full.c_str(), &w, &h, &channels, 4);
-    if (!data) throw SceneLoadError(path + ": cannot read a PNG image from " + full + " (" + stbi_failure_reason() + ")");
+    if (!data)
+      throw SceneLoadError(path + ": cannot read a PNG image from " + full + " (" + stbi_failure_reason() + ")");
     auto texture = std::make_unique<Texture2D>();
     texture->width_ = w;
     texture->height_ = h;
@@ -53,8 +54,8 @@ struct TextureLoader {
     // The file's rows run from the top; ours from the bottom.
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-      std::memcpy(&texture->pixels_[static_cast<std::size_t>(h - 1 - y) * row], data + static_cast<std::size_t>(y) * row,
-                  row);
+      std::memcpy(&texture->pixels_[static_cast<std::size_t>(h - 1 - y) * row],
+                  data + static_cast<std::size_t>(y) * row, row);
     stbi_image_free(data);
     std::string name = path.substr(path.find_last_of('/') + 1);
     texture->SetName(name.substr(0, name.rfind('.')));

@@ -11,9 +11,10 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 template <>
 struct EnumTraits<RenderMode> {
   static const std::vector<std::pair<RenderMode, const char*>>& Values() {
-    static const std::vector<std::pair<RenderMode, const char*>> v{{RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
-                                                                   {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"},
-                                                                   {RenderMode::WorldSpace, "WorldSpace"}};
+    static const std::vector<std::pair<RenderMode, const char*>> v{
+        {RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
+        {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"},
+        {RenderMode::WorldSpace, "WorldSpace"}};
     return v;
   }
 };

@@ -126,8 +126,9 @@ Vector4 Image::DrawingDimensions(bool preserveAspect) const {
   const Vector4 padding = s ? s->GetPadding() : Vector4(0);
   const Vector2 size = s ? s->GetRect().size() : Vector2(0);
   const float w = std::round(size.x), h = std::round(size.y);
-  const Vector4 inside = w > 0 && h > 0 ? Vector4(padding.x / w, padding.y / h, (w - padding.z) / w, (h - padding.w) / h)
-                                        : Vector4(0, 0, 1, 1);
+  const Vector4 inside = w > 0 && h > 0
+                             ? Vector4(padding.x / w, padding.y / h, (w - padding.z) / w, (h - padding.w) / h)
+                             : Vector4(0, 0, 1, 1);
   if (preserveAspect && size.x > 0 && size.y > 0 && r.height != 0) {
     const float spriteRatio = size.x / size.y;
     if (spriteRatio > r.width / r.height) {
@@ -215,7 +216,8 @@ void Image::GenerateTiled(VertexHelper& vh) const {
   const Color32 color = ToColor32(GetColor());
   // Column i (or row j): its span and the texture coordinate where it ends,
   // the last one cut at the far edge.
-  auto span = [](long i, float start, float end, float tile, float uvFrom, float uvTo, float& a, float& b, float& uvEnd) {
+  auto span = [](long i, float start, float end, float tile, float uvFrom, float uvTo, float& a, float& b,
+                 float& uvEnd) {
     a = start + static_cast<float>(i) * tile;
     b = std::min(a + tile, end);
     uvEnd = uvFrom + (uvTo - uvFrom) * (b - a) / tile;

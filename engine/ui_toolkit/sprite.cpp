@@ -57,8 +57,8 @@ struct SpriteLoader {
     }
     const Json doc = ReadAssetJson(world, path);
     if (!doc.is_object()) throw SceneLoadError(path + ": expected an object");
-    render_detail::CheckKeys(doc, {"texture", "textureSize", "rect", "border", "padding", "pixelsPerUnit", "packingMode"},
-                             path);
+    render_detail::CheckKeys(
+        doc, {"texture", "textureSize", "rect", "border", "padding", "pixelsPerUnit", "packingMode"}, path);
     std::string texturePath;
     Vector2 textureSize(0);
     if (render_detail::ReadKey(doc, "texture", texturePath, path)) {
@@ -73,7 +73,8 @@ struct SpriteLoader {
     }
     sprite->rect_ = {0, 0, static_cast<float>(sprite->TextureWidth()), static_cast<float>(sprite->TextureHeight())};
     render_detail::ReadKey(doc, "rect", sprite->rect_, path);
-    if (sprite->rect_.width < 0 || sprite->rect_.height < 0) throw SceneLoadError(path + ": \"rect\" has a negative size");
+    if (sprite->rect_.width < 0 || sprite->rect_.height < 0)
+      throw SceneLoadError(path + ": \"rect\" has a negative size");
     for (const char* key : {"border", "padding"})
       if (doc.contains(key) && (!doc[key].is_array() || doc[key].size() != 4))
         throw SceneLoadError(path + ": \"" + key + "\": expected 4 numbers (left, bottom, right, top)");

@@ -32,7 +32,9 @@ class VertexHelper {
   int currentVertCount() const { return static_cast<int>(vertices_.size()); }
   int currentIndexCount() const { return static_cast<int>(indices_.size()); }
 
-  void AddVert(const Vector3& position, Color32 color, const Vector4& uv0) { vertices_.push_back({position, color, uv0}); }
+  void AddVert(const Vector3& position, Color32 color, const Vector4& uv0) {
+    vertices_.push_back({position, color, uv0});
+  }
   void AddVert(const Vector3& position, Color32 color, const Vector2& uv0) {
     AddVert(position, color, Vector4(uv0, 0, 0));
   }

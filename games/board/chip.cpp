@@ -32,9 +32,7 @@ void Chip::Update() {
   if (PlaySound) PlaySound = false;
 }
 
-void Chip::OnValidate() {
-  GetTransform().SetRotation(_isFlipped ? FromEuler({0, 0, -180}) : IdentityRotation());
-}
+void Chip::OnValidate() { GetTransform().SetRotation(_isFlipped ? FromEuler({0, 0, -180}) : IdentityRotation()); }
 
 float Chip::FindDelay() const {
   const Vector3 p = GetTransform().GetPosition();

@@ -1,15 +1,13 @@
 // The chip board played through the program itself: a tap on a chip's
 // screen point, the log line, and the next scene 2 s later.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
 
@@ -39,7 +37,8 @@ TEST(BoardEndToEnd, OneTapSolvesASmallBoardAndTheNextSceneLoadsTwoSecondsLater) 
        "_cursolImg1": {"ref": "Canvas/Cursor/Up"}, "_cursolImg2": {"ref": "Canvas/Cursor/Down"},
        "_audioSource": {"ref": "Board", "component": "AudioSource"}, "_flipClip": {"asset": "audio/miss.wav"}},
       {"type": "AudioSource"}]},
-    )" + make(0, true) + ",\n" + make(1, true) + ",\n" + make(2, false) + R"(,
+    )" + make(0, true) + ",\n" + make(1, true) + ",\n" + make(2, false) +
+                                                        R"(,
     {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}]},
     {"name": "Cursor", "parent": "Canvas", "rect": {}},
     {"name": "Up", "parent": "Canvas/Cursor", "rect": {}},

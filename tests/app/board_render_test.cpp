@@ -27,8 +27,8 @@ class BoardRenderTest : public ::testing::Test {
   bool Shoot(const std::string& script, const std::string& png) {
     dir.Write("play.txt", script);
     const std::string command = std::string(PROTOPLAY_BINARY) + " --scene scenes/board.json --screen 540x960" +
-                                " --script " + dir.Path() + "/play.txt --screenshot " + dir.Path() + "/" + png +
-                                " 2>" + dir.Path() + "/err </dev/null";
+                                " --script " + dir.Path() + "/play.txt --screenshot " + dir.Path() + "/" + png + " 2>" +
+                                dir.Path() + "/err </dev/null";
     const int status = std::system(command.c_str());
     const std::string err = Slurp(dir.Path() + "/err");
     if (err.find("running headless") != std::string::npos) return false;

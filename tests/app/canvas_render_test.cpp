@@ -30,19 +30,25 @@ TEST_F(CanvasRenderTest, OverlayDrawsEveryGraphicOverTheSceneInHierarchyOrder) {
     { "name": "Cube", "scale": [4, 4, 4],
       "components": [ { "type": "MeshRenderer", "color": [0, 1, 0, 1] } ] },
     { "name": "Canvas", "rect": {}, "components": [ { "type": "Canvas" } ] },
-    { "name": "Red", "parent": "Canvas", )" + Rect(270, 480, 200, 200) + R"(,
+    { "name": "Red", "parent": "Canvas", )" +
+            Rect(270, 480, 200, 200) + R"(,
       "components": [ { "type": "Image", "color": [1, 0, 0, 1] } ] },
-    { "name": "Blue", "parent": "Canvas", )" + Rect(370, 480, 100, 100) + R"(,
+    { "name": "Blue", "parent": "Canvas", )" +
+            Rect(370, 480, 100, 100) + R"(,
       "components": [ { "type": "Image", "color": [0, 0, 1, 1] } ] },
-    { "name": "Faded", "parent": "Canvas", )" + Rect(100, 800, 100, 100) + R"(,
+    { "name": "Faded", "parent": "Canvas", )" +
+            Rect(100, 800, 100, 100) + R"(,
       "components": [ { "type": "CanvasGroup", "alpha": 0.5 } ] },
     { "name": "White", "parent": "Canvas/Faded", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
       "components": [ { "type": "Image" } ] },
-    { "name": "Hidden", "parent": "Canvas", "active": false, )" + Rect(100, 100, 100, 100) + R"(,
+    { "name": "Hidden", "parent": "Canvas", "active": false, )" +
+            Rect(100, 100, 100, 100) + R"(,
       "components": [ { "type": "Image" } ] },
-    { "name": "Picture", "parent": "Canvas", )" + Rect(400, 150, 200, 100) + R"(,
+    { "name": "Picture", "parent": "Canvas", )" +
+            Rect(400, 150, 200, 100) + R"(,
       "components": [ { "type": "Image" } ] },
-    { "name": "Label", "parent": "Canvas", )" + Rect(270, 850, 400, 100) + R"(,
+    { "name": "Label", "parent": "Canvas", )" +
+            Rect(270, 850, 400, 100) + R"(,
       "components": [ { "type": "Text", "text": "HELLO", "fontSize": 60 } ] } ] })");
   // Left half green, right half yellow.
   Texture2D& texture = Texture2D::Create(2, 1);
@@ -92,9 +98,11 @@ void main() { fragColor = vec4(_Tint.rgb * texture(_MainTex, vUV0.xy).a, 1.0) + 
   World shaded(assets.Path());
   window->Attach(shaded);
   engine::Scene& scene = shaded.CreateScene("s");
-  LoadSceneJson(shaded, Json::parse(R"({ "objects": [
+  LoadSceneJson(shaded,
+                Json::parse(R"({ "objects": [
     { "name": "Canvas", "rect": {}, "components": [ { "type": "Canvas" } ] },
-    { "name": "Overlay", "parent": "Canvas", )" + Rect(270, 480, 100, 100) + R"(,
+    { "name": "Overlay", "parent": "Canvas", )" +
+                            Rect(270, 480, 100, 100) + R"(,
       "components": [ { "type": "Image", "color": [0, 0, 1, 1], "material": { "asset": "materials/flat.json" } } ] } ] })"),
                 scene.GetName() + ".json", scene);
   shaded.Tick();

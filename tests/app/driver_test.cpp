@@ -1,17 +1,15 @@
 // Runs the built program the way a person or a CI script does, and reads
 // what it prints and how it exits.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
 
@@ -41,8 +39,8 @@ class DriverTest : public ::testing::Test {
 
   Result Run(const std::string& args) {
     const std::string out = dir.Path() + "/stdout", err = dir.Path() + "/stderr";
-    const std::string command = "PROTOPLAY_DATA=" + dir.Path() + "/data " + PROTOPLAY_BINARY + " " + args + " >" +
-                                out + " 2>" + err + " </dev/null";
+    const std::string command = "PROTOPLAY_DATA=" + dir.Path() + "/data " + PROTOPLAY_BINARY + " " + args + " >" + out +
+                                " 2>" + err + " </dev/null";
     const int status = std::system(command.c_str());
     Result r;
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -99,7 +97,6 @@ struct BadRun {
 };
 void PrintTo(const BadRun& c, std::ostream* os) { *os << c.name; }
 
-
 class DriverFailure : public DriverTest, public ::testing::WithParamInterface<BadRun> {};
 
 TEST_P(DriverFailure, ExitsWithAClearMessage) {
@@ -108,7 +105,8 @@ TEST_P(DriverFailure, ExitsWithAClearMessage) {
   const std::string scene = Scene();
   const std::string script = dir.Write("bad.txt", c.script);
   dir.Write("broken.json", R"({"objects": [{"name": "A", "components": [{"type": "Camera", "depth": "high"}]}]})");
-  for (auto [key, value] : {std::pair<std::string, std::string>{"SCENE", scene}, {"SCRIPT", script},
+  for (auto [key, value] : {std::pair<std::string, std::string>{"SCENE", scene},
+                            {"SCRIPT", script},
                             {"BROKEN", dir.Path() + "/broken.json"}})
     for (std::size_t at; (at = args.find(key)) != std::string::npos;) args.replace(at, key.size(), value);
   Result r = Run(args);

@@ -91,16 +91,19 @@ using Type = PointerEvent::Type;
 std::string Describe(const std::vector<PointerEvent>& events) {
   std::string s;
   for (const PointerEvent& e : events)
-    s += std::string(e.type == Type::Down ? "down" : e.type == Type::Up ? "up" : "move") + "(" +
-         std::to_string(static_cast<int>(e.position.x)) + "," + std::to_string(static_cast<int>(e.position.y)) + ") ";
+    s += std::string(e.type == Type::Down ? "down"
+                     : e.type == Type::Up ? "up"
+                                          : "move") +
+         "(" + std::to_string(static_cast<int>(e.position.x)) + "," + std::to_string(static_cast<int>(e.position.y)) +
+         ") ";
   return s;
 }
 
 TEST_F(WindowDeviceTest, MouseIsThePointerWithRowsCountedFromTheBottom) {
   // Window rows run down from the top of the 960-row window; screen rows up
   // from the bottom. Moves between presses and releases come as the last one.
-  EXPECT_EQ(Describe(Deliver({Motion(5, 5), Motion(10, 20), Button(SDL_MOUSEBUTTONDOWN, 10, 20),
-                              Motion(50, 60), Motion(100, 200), Button(SDL_MOUSEBUTTONUP, 110, 210)})),
+  EXPECT_EQ(Describe(Deliver({Motion(5, 5), Motion(10, 20), Button(SDL_MOUSEBUTTONDOWN, 10, 20), Motion(50, 60),
+                              Motion(100, 200), Button(SDL_MOUSEBUTTONUP, 110, 210)})),
             "move(10,939) down(10,939) move(110,749) up(110,749) ");
   // A right button is not the pointer.
   SDL_Event right = Button(SDL_MOUSEBUTTONDOWN, 1, 1);
@@ -109,11 +112,11 @@ TEST_F(WindowDeviceTest, MouseIsThePointerWithRowsCountedFromTheBottom) {
 }
 
 TEST_F(WindowDeviceTest, FirstFingerIsThePointerAndTheMouseItFakesIsIgnored) {
-  EXPECT_EQ(Describe(Deliver({Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f),
-                              Button(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID),
-                              Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f),
-                              Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f)})),
-            "down(270,719) move(270,479) ");
+  EXPECT_EQ(
+      Describe(Deliver({Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f),
+                        Button(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID), Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f),
+                        Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f), Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f)})),
+      "down(270,719) move(270,479) ");
   // While the finger is down the real mouse does not take over either.
   EXPECT_EQ(Describe(Deliver({Button(SDL_MOUSEBUTTONDOWN, 3, 3), Finger(SDL_FINGERUP, 8, 0.1f, 0.1f),
                               Finger(SDL_FINGERUP, 7, 0.25f, 0.5f)})),

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "support/window_fixture.h"
 #include "engine/render/camera.h"
+#include "support/window_fixture.h"
 
 using namespace engine;
 

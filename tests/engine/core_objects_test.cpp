@@ -67,12 +67,12 @@ TEST_F(CoreObjects, LoadedSceneRunsCreationBeforeAnyStartAndFrameOrder) {
   EXPECT_EQ(Find("B").GetComponent<Probe>()->peer.Get(), Find("A").GetComponent<Probe>());
   calls.clear();
   world.Tick();  // 1/60 s: no fixed step yet
-  EXPECT_EQ(calls, (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate",
-                                             "B.LateUpdate"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
   calls.clear();
   world.Tick();  // 2/60 s: one fixed step is due
-  EXPECT_EQ(calls, (std::vector<std::string>{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update",
-                                             "A.LateUpdate", "B.LateUpdate"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate",
+                                             "B.LateUpdate"}));
 }
 
 TEST_F(CoreObjects, ReferenceMayNameABaseTypeOfItsComponent) {

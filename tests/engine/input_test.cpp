@@ -23,8 +23,8 @@ std::string Describe(const std::vector<PointerEvent>& events) {
   for (const PointerEvent& e : events) {
     if (!out.empty()) out += " ";
     out += e.type == Type::Down ? "D" : e.type == Type::Up ? "U" : "M";
-    out += "(" + std::to_string(static_cast<int>(e.position.x)) + "," +
-           std::to_string(static_cast<int>(e.position.y)) + ")";
+    out += "(" + std::to_string(static_cast<int>(e.position.x)) + "," + std::to_string(static_cast<int>(e.position.y)) +
+           ")";
   }
   return out;
 }
@@ -40,7 +40,6 @@ struct SequenceCase {
   std::vector<FrameCase> frames;
 };
 void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
-
 
 class InputTest : public WorldTest {};
 class InputSequence : public WorldTest, public ::testing::WithParamInterface<SequenceCase> {};
@@ -68,32 +67,31 @@ const auto press = [](float x, float y) { return [=](InputModule& in) { in.Injec
 const auto move = [](float x, float y) { return [=](InputModule& in) { in.InjectMove({x, y}); }; };
 const auto release = [](InputModule& in) { in.InjectRelease(); };
 
-INSTANTIATE_TEST_SUITE_P(
-    Pointer, InputSequence,
-    ::testing::Values(
-        SequenceCase{"TapWithinOneFrame",
-                     {{[](InputModule& in) {
-                         in.InjectPress({5, 6});
-                         in.InjectRelease();
-                       },
-                       "D(5,6) U(5,6)", false, true, true},
-                      {nullptr, "", false, false, false}}},
-        SequenceCase{"PressDragRelease",
-                     {{press(10, 20), "D(10,20)", true, true, false},
-                      {nullptr, "", true, false, false},
-                      {move(30, 40), "M(30,40)", true, false, false},
-                      {release, "U(30,40)", false, false, true}}},
-        SequenceCase{"PressWhileHeldMovesAndStrayReleaseIsDropped",
-                     {{release, "", false, false, false},
-                      {press(1, 1), "D(1,1)", true, true, false},
-                      {press(2, 2), "M(2,2)", true, false, false},
-                      {[](InputModule& in) {
-                         in.InjectRelease();
-                         in.InjectRelease();
-                       },
-                       "U(2,2)", false, false, true}}},
-        SequenceCase{"HoverMovesWithoutAPress", {{move(7, 8), "M(7,8)", false, false, false}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pointer, InputSequence,
+                         ::testing::Values(SequenceCase{"TapWithinOneFrame",
+                                                        {{[](InputModule& in) {
+                                                            in.InjectPress({5, 6});
+                                                            in.InjectRelease();
+                                                          },
+                                                          "D(5,6) U(5,6)", false, true, true},
+                                                         {nullptr, "", false, false, false}}},
+                                           SequenceCase{"PressDragRelease",
+                                                        {{press(10, 20), "D(10,20)", true, true, false},
+                                                         {nullptr, "", true, false, false},
+                                                         {move(30, 40), "M(30,40)", true, false, false},
+                                                         {release, "U(30,40)", false, false, true}}},
+                                           SequenceCase{"PressWhileHeldMovesAndStrayReleaseIsDropped",
+                                                        {{release, "", false, false, false},
+                                                         {press(1, 1), "D(1,1)", true, true, false},
+                                                         {press(2, 2), "M(2,2)", true, false, false},
+                                                         {[](InputModule& in) {
+                                                            in.InjectRelease();
+                                                            in.InjectRelease();
+                                                          },
+                                                          "U(2,2)", false, false, true}}},
+                                           SequenceCase{"HoverMovesWithoutAPress",
+                                                        {{move(7, 8), "M(7,8)", false, false, false}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, InjectionsWaitForTheNextInputStep) {
   InputModule& input = world.GetModule<InputModule>();

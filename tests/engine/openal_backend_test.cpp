@@ -40,8 +40,10 @@ std::vector<std::int16_t> ReadWave(const std::string& path) {
 TEST(OpenAlAudioBackendTest, PlaysAVoiceAtItsPitchUntilItIsStopped) {
   testing_support::TempDir dir;
   const std::string wave = dir.Path() + "/out.wav";
-  const std::string conf = dir.Write("alsoft.conf", "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n"
-                                                    "frequency=44100\n[wave]\nfile=" + wave + "\n");
+  const std::string conf = dir.Write("alsoft.conf",
+                                     "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n"
+                                     "frequency=44100\n[wave]\nfile=" +
+                                         wave + "\n");
   setenv("ALSOFT_CONF", conf.c_str(), 1);
   std::string error;
   auto backend = OpenAlAudioBackend::Open(error);

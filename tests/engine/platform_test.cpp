@@ -47,7 +47,9 @@ PROTOPLAY_REGISTER(Palette, "Palette")
 
 class StarterHolder : public MonoBehaviour {
  public:
-  static void Reflect(TypeBuilder<StarterHolder>& t) { t.Base<MonoBehaviour>().Field("starter", &StarterHolder::starter); }
+  static void Reflect(TypeBuilder<StarterHolder>& t) {
+    t.Base<MonoBehaviour>().Field("starter", &StarterHolder::starter);
+  }
   Ref<Starter> starter;
 };
 PROTOPLAY_REGISTER(StarterHolder, "StarterHolder")

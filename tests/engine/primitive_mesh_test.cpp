@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveMeshTest,
                                            PrimitiveCase{PrimitiveType::Capsule, {0.5f, 1, 0.5f}, true},
                                            PrimitiveCase{PrimitiveType::Cylinder, {0.5f, 1, 0.5f}, true},
                                            PrimitiveCase{PrimitiveType::Quad, {0.5f, 0.5f, 0}, false}),
-                         [](const auto& info) { return std::string(EnumTraits<PrimitiveType>::Values()[static_cast<int>(info.param.type)].second); });
+                         [](const auto& info) {
+                           return std::string(
+                               EnumTraits<PrimitiveType>::Values()[static_cast<int>(info.param.type)].second);
+                         });
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST_F(RenderAssets, MaterialFileNamesItsShaderColoursAndTexture) {
   // 2 x 2: the file's first row (the top) is red, green; the bottom is blue, white.
   const unsigned char px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
   ASSERT_TRUE(stbi_write_png((dir.Path() + "/tex.png").c_str(), 2, 2, 4, px, 8));
-  Write("materials/tint.json", R"({"shader": "Tint", "colors": {"_Color": [0.5, 0.5, 0.5, 1]}, "mainTexture": "tex.png"})");
+  Write("materials/tint.json",
+        R"({"shader": "Tint", "colors": {"_Color": [0.5, 0.5, 0.5, 1]}, "mainTexture": "tex.png"})");
 
   Material* m = world->LoadAsset<Material>("materials/tint.json");
   ASSERT_NE(m, nullptr);

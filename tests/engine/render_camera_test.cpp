@@ -47,7 +47,8 @@ TEST_P(CameraProjection, ScreenPointsRaysAndMatricesAgree) {
     EXPECT_NEAR((clip.y / clip.w + 1) / 2 * 1920, screen.y, 1e-2);
 
     const Ray ray = cam.ScreenPointToRay({screen.x, screen.y});
-    EXPECT_NEAR(glm::dot(ray.origin - t.GetPosition(), t.Forward()), cam.nearClipPlane, 1e-4) << "starts on the near plane";
+    EXPECT_NEAR(glm::dot(ray.origin - t.GetPosition(), t.Forward()), cam.nearClipPlane, 1e-4)
+        << "starts on the near plane";
     const float along = glm::dot(world - ray.origin, ray.direction);
     EXPECT_LT(glm::length(ray.GetPoint(along) - world), 1e-3) << "passes through the point";
   }

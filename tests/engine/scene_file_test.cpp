@@ -116,13 +116,11 @@ struct BadScene {
 };
 void PrintTo(const BadScene& c, std::ostream* os) { *os << c.name; }
 
-
 class BadSceneData : public SceneFileTest, public ::testing::WithParamInterface<BadScene> {};
 
 TEST_P(BadSceneData, FailsWithOneMessageAndLoadsNothing) {
   const BadScene& c = GetParam();
-  assets.Write("bad.json",
-               R"({"objects": [{"name": "Good", "components": [{"type": "Gauge"}]}, )" + c.objects + "]}");
+  assets.Write("bad.json", R"({"objects": [{"name": "Good", "components": [{"type": "Gauge"}]}, )" + c.objects + "]}");
   Scene& scene = world->CreateScene("test");
   std::string message;
   try {
@@ -263,7 +261,6 @@ struct BadAsset {
 };
 void PrintTo(const BadAsset& c, std::ostream* os) { *os << c.name; }
 
-
 class BadDataAsset : public SceneFileTest, public ::testing::WithParamInterface<BadAsset> {};
 
 TEST_P(BadDataAsset, FailsNamingFileAndField) {
@@ -280,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
     SceneFile, BadDataAsset,
     ::testing::Values(
         BadAsset{"NoType", R"({"level": 1})", "data/bad.json: expected {\"type\": TYPE, FIELD: VALUE, ...}"},
-        BadAsset{"UnknownType", R"({"type": "Readng"})", "data/bad.json, field 'type': unknown data asset type 'Readng'"},
+        BadAsset{"UnknownType", R"({"type": "Readng"})",
+                 "data/bad.json, field 'type': unknown data asset type 'Readng'"},
         BadAsset{"ComponentType", R"({"type": "Gauge"})",
                  "data/bad.json, field 'type': 'Gauge' is not a data asset type (its Reflect declares no "
                  "Base<ScriptableObject>())"},

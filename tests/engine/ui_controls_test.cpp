@@ -68,12 +68,27 @@ TEST_F(UiControls, ButtonClicksOnlyWhenActiveAndInteractable) {
       {"plain", [](GameObject&, CanvasGroup&) {}, {}, 1, 1, 1, 1},
       {"released on the button after moving", [](GameObject&, CanvasGroup&) {}, Vector2(120, 60), 1, 1, 1, 1},
       // Not interactable: the handlers still run, the base ignores the click.
-      {"not interactable", [](GameObject& b, CanvasGroup&) { b.GetComponent<Button>()->SetInteractable(false); }, {}, 0, 1,
-       1, 1},
+      {"not interactable",
+       [](GameObject& b, CanvasGroup&) { b.GetComponent<Button>()->SetInteractable(false); },
+       {},
+       0,
+       1,
+       1,
+       1},
       {"group not interactable", [](GameObject&, CanvasGroup& g) { g.interactable = false; }, {}, 0, 1, 1, 1},
-      {"group ignored as disabled", [](GameObject&, CanvasGroup& g) { g.interactable = false, g.SetEnabled(false); }, {},
-       1, 1, 1, 1},
-      {"button disabled", [](GameObject& b, CanvasGroup&) { b.GetComponent<Button>()->SetEnabled(false); }, {}, 0, 0, 0,
+      {"group ignored as disabled",
+       [](GameObject&, CanvasGroup& g) { g.interactable = false, g.SetEnabled(false); },
+       {},
+       1,
+       1,
+       1,
+       1},
+      {"button disabled",
+       [](GameObject& b, CanvasGroup&) { b.GetComponent<Button>()->SetEnabled(false); },
+       {},
+       0,
+       0,
+       0,
        0},
       {"object inactive", [](GameObject& b, CanvasGroup&) { b.SetActive(false); }, {}, 0, 0, 0, 0},
       {"group lets raycasts through", [](GameObject&, CanvasGroup& g) { g.blocksRaycasts = false; }, {}, 0, 0, 0, 0},
@@ -129,12 +144,14 @@ TEST_F(UiControls, ToggleGroupRules) {
   const char* names[] = {"A", "B", "C"};
   for (const ToggleCase& c : cases) {
     std::string objects = R"(, {"name": "Group", "parent": "Canvas", "components": [{"type": "ToggleGroup",
-                             "allowSwitchOff": )" + std::string(c.allowSwitchOff ? "true" : "false") + "}]}";
+                             "allowSwitchOff": )" +
+                          std::string(c.allowSwitchOff ? "true" : "false") + "}]}";
     for (int i = 0; i < 3; ++i)
-      objects += std::string(R"(, {"name": ")") + names[i] + R"(", "parent": "Canvas/Panel", "rect": {"anchoredPosition": [)" +
-                 std::to_string(100 * i - 100) + R"(, 0], "sizeDelta": [80, 80]}, "components": [{"type": "Image"},
-                 {"type": "Toggle", "isOn": )" + (c.initial[i] ? "true" : "false") + R"(, "interactable": )" +
-                 (c.interactable[i] ? "true" : "false") +
+      objects += std::string(R"(, {"name": ")") + names[i] +
+                 R"(", "parent": "Canvas/Panel", "rect": {"anchoredPosition": [)" + std::to_string(100 * i - 100) +
+                 R"(, 0], "sizeDelta": [80, 80]}, "components": [{"type": "Image"},
+                 {"type": "Toggle", "isOn": )" +
+                 (c.initial[i] ? "true" : "false") + R"(, "interactable": )" + (c.interactable[i] ? "true" : "false") +
                  (c.grouped ? R"(, "group": {"ref": "Canvas/Group", "component": "ToggleGroup"})" : "") + "}]}";
     Load(objects);
     std::vector<std::string> events;
@@ -148,7 +165,8 @@ TEST_F(UiControls, ToggleGroupRules) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(toggles[i]->GetIsOn(), c.loaded[i]) << c.name << ", loaded, " << names[i];
     events.clear();
     Tap({50.0f + 100 * c.tap, 50});
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(toggles[i]->GetIsOn(), c.after[i]) << c.name << ", after the tap, " << names[i];
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(toggles[i]->GetIsOn(), c.after[i]) << c.name << ", after the tap, " << names[i];
     EXPECT_EQ(events, c.events) << c.name;
     world.DestroyImmediate(Find("Canvas"));
     world.DestroyImmediate(Find("EventSystem"));

@@ -57,10 +57,10 @@ TEST_F(RaycastFilter, RefusedPointsReachTheGraphicBeneath) {
     Vector2 at;
     int button, guard;
   };
-  for (const TapCase& c : {TapCase{{200, 200}, 1, 0},    // in the hole, over the button
-                           TapCase{{170, 230}, 1, 0},    // on the hole's corner: refused too
-                           TapCase{{160, 200}, 0, 1},    // over the button but outside the hole
-                           TapCase{{50, 350}, 0, 1},     // the guard alone
+  for (const TapCase& c : {TapCase{{200, 200}, 1, 0},     // in the hole, over the button
+                           TapCase{{170, 230}, 1, 0},     // on the hole's corner: refused too
+                           TapCase{{160, 200}, 0, 1},     // over the button but outside the hole
+                           TapCase{{50, 350}, 0, 1},      // the guard alone
                            TapCase{{250, 200}, 0, 1}}) {  // the button's right edge is not its own
     buttonClicks = guard->clicks = 0;
     Tap(c.at);

@@ -76,23 +76,37 @@ TEST_F(GraphicRebuild, EachMarkGivesOneRebuildOfItsParts) {
       {"all twice", [](RecordingGraphic& x) { x.SetAllDirty(), x.SetAllDirty(); }, {"mesh", "material:120"}},
       {"vertices", [](RecordingGraphic& x) { x.SetVerticesDirty(); }, {"mesh"}},
       {"material", [](RecordingGraphic& x) { x.SetMaterialDirty(); }, {"material:120"}},
-      {"colour", [](RecordingGraphic& x) { x.SetColor({1, 0, 0, 1}); }, {"mesh"}},
-      {"same colour", [](RecordingGraphic& x) { x.SetColor({1, 0, 0, 1}); }, {}},
+      {"colour",
+       [](RecordingGraphic& x) {
+         x.SetColor({1, 0, 0, 1});
+       },
+       {"mesh"}},
+      {"same colour",
+       [](RecordingGraphic& x) {
+         x.SetColor({1, 0, 0, 1});
+       },
+       {}},
       {"layout only, same size", [](RecordingGraphic& x) { x.SetLayoutDirty(); }, {}},
       {"resized", [](RecordingGraphic& x) { x.GetRectTransform()->sizeDelta.x = 90; }, {"mesh"}},
-      {"stretched over the canvas", [](RecordingGraphic& x) {
+      {"stretched over the canvas",
+       [](RecordingGraphic& x) {
          x.GetRectTransform()->anchorMin = {0, 0};
          x.GetRectTransform()->anchorMax = {1, 1};
          x.GetRectTransform()->sizeDelta = {0, 0};
-       }, {"mesh"}},
-      {"mesh asks for a material refresh", [](RecordingGraphic& x) {
+       },
+       {"mesh"}},
+      {"mesh asks for a material refresh",
+       [](RecordingGraphic& x) {
          x.SetVerticesDirty();
          x.duringMesh = [&x] { x.SetMaterialDirty(); };
-       }, {"mesh", "material:400"}},
-      {"mesh asks for another mesh", [](RecordingGraphic& x) {
+       },
+       {"mesh", "material:400"}},
+      {"mesh asks for another mesh",
+       [](RecordingGraphic& x) {
          x.SetVerticesDirty();
          x.duringMesh = [&x] { x.SetVerticesDirty(); };
-       }, {"mesh"}},
+       },
+       {"mesh"}},
   };
   Frame();
   for (const MarkCase& c : cases) {

@@ -26,8 +26,10 @@ TEST_P(ScreenToLocal, SameLocalPointsOnOverlayAndCameraCanvases) {
   world.Settings().screenWidth = 1080;
   world.Settings().screenHeight = 1920;
   LoadScene(std::string(R"({"objects": [
-    {"name": "Cam", )") + GetParam().camera + R"(},
-    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas", "scaleFactor": 2, )" + GetParam().canvas + R"(}]},
+    {"name": "Cam", )") +
+            GetParam().camera + R"(},
+    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas", "scaleFactor": 2, )" +
+            GetParam().canvas + R"(}]},
     {"name": "Panel", "parent": "Canvas", "rect": {"anchoredPosition": [100, 50], "sizeDelta": [200, 100]}}]})");
   const RectTransform& panel = *Find("Canvas/Panel").GetRectTransform();
   const Canvas& canvas = *Find("Canvas").GetComponent<Canvas>();
@@ -58,11 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         CanvasCase{"Overlay", R"("renderMode": "ScreenSpaceOverlay")", R"("components": [{"type": "Camera"}])"},
         CanvasCase{"CameraWithoutCameraActsAsOverlay", R"("renderMode": "ScreenSpaceCamera")",
                    R"("components": [{"type": "Camera"}])"},
-        CanvasCase{"PerspectiveCamera", R"("renderMode": "ScreenSpaceCamera", "worldCamera": {"ref": "Cam", "component": "Camera"})",
+        CanvasCase{"PerspectiveCamera",
+                   R"("renderMode": "ScreenSpaceCamera", "worldCamera": {"ref": "Cam", "component": "Camera"})",
                    R"("position": [3, 1, -10], "components": [{"type": "Camera", "fieldOfView": 50}])"},
-        CanvasCase{"TurnedOrthographicCamera",
-                   R"("renderMode": "ScreenSpaceCamera", "planeDistance": 20, "worldCamera": {"ref": "Cam", "component": "Camera"})",
-                   R"("rotation": [30, 60, 10], "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 7}])"}),
+        CanvasCase{
+            "TurnedOrthographicCamera",
+            R"("renderMode": "ScreenSpaceCamera", "planeDistance": 20, "worldCamera": {"ref": "Cam", "component": "Camera"})",
+            R"("rotation": [30, 60, 10], "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 7}])"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ScreenToLocalMisses : public WorldTest {};
@@ -74,7 +78,8 @@ TEST_F(ScreenToLocalMisses, RayAlongOrBehindTheRectangleFails) {
   behind.GetTransform().SetPosition({0, 0, -200});  // before the overlay ray's start at z = -100
   for (GameObject* go : {&edgeOn, &behind}) {
     Vector2 local(5, 5);
-    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*go->GetRectTransform(), {1, 2}, nullptr, local))
+    EXPECT_FALSE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(*go->GetRectTransform(), {1, 2}, nullptr, local))
         << go->GetName();
     EXPECT_EQ(local, Vector2(0, 0)) << go->GetName();
   }

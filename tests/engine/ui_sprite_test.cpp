@@ -36,7 +36,8 @@ TEST_F(SpriteFiles, JsonSpriteGivesRectBorderPaddingAndTheirTextureCoordinates) 
   EXPECT_EQ(s.GetPixelsPerUnit(), 50);
   EXPECT_EQ(s.GetPackingMode(), SpritePackingMode::Tight);
   EXPECT_EQ(s.GetOuterUV(), Vector4(36 / 256.0f, 66 / 128.0f, 156 / 256.0f, 126 / 128.0f)) << "the texture rect";
-  EXPECT_EQ(s.GetInnerUV(), Vector4(48 / 256.0f, 72 / 128.0f, 144 / 256.0f, 120 / 128.0f)) << "the rect less its border";
+  EXPECT_EQ(s.GetInnerUV(), Vector4(48 / 256.0f, 72 / 128.0f, 144 / 256.0f, 120 / 128.0f))
+      << "the rect less its border";
 
   const Sprite& whole = *world->LoadAsset<Sprite>("ui/sheet.png");
   EXPECT_EQ(whole.GetRect(), (Rect{0, 0, 256, 128}));
@@ -48,8 +49,9 @@ TEST_F(SpriteFiles, JsonSpriteGivesRectBorderPaddingAndTheirTextureCoordinates) 
   EXPECT_EQ(sized.TextureHeight(), 32);
   EXPECT_EQ(sized.GetOuterUV(), Vector4(0, 0, 0.25f, 0.5f));
 
-  for (const char* bad : {R"({"rect": [0, 0, 1, 1]})", R"({"textureSize": [8, 8], "border": [1, 2, 3]})",
-                          R"({"textureSize": [8, 8], "packingMode": "Loose"})", R"({"textureSize": [8, 8], "pivot": [0, 0]})"}) {
+  for (const char* bad :
+       {R"({"rect": [0, 0, 1, 1]})", R"({"textureSize": [8, 8], "border": [1, 2, 3]})",
+        R"({"textureSize": [8, 8], "packingMode": "Loose"})", R"({"textureSize": [8, 8], "pivot": [0, 0]})"}) {
     Write("ui/bad.json", bad);
     World fresh(dir.Path());
     EXPECT_THROW(fresh.LoadAsset<Sprite>("ui/bad.json"), SceneLoadError) << bad;

@@ -86,8 +86,8 @@ TEST_F(GameManagerTest, ManagerInSceneEntersStartAndForwardsToCurrentState) {
   r.Watch(m, GenericGameState::Playing);
   world.Tick();  // 1/60 s: no physics step yet
   world.Tick();  // one physics step
-  EXPECT_EQ(r.events, (std::vector<std::string>{"Start.Update", "Start.Late", "Start.Fixed", "Start.Update",
-                                                "Start.Late"}));
+  EXPECT_EQ(r.events,
+            (std::vector<std::string>{"Start.Update", "Start.Late", "Start.Fixed", "Start.Update", "Start.Late"}));
   r.events.clear();
   m.ChangeState(GenericGameState::Playing);
   world.Tick();

@@ -75,8 +75,7 @@ class SettingsProbe : public MonoBehaviour {
 PROTOPLAY_REGISTER(SettingsProbe, "SettingsProbe")
 
 TEST_F(LaunchAndRelayTest, LaunchSettingsApplyOnceAfterTheFirstSceneLoaded) {
-  SetBuildList({R"({"objects": [{"name": "P", "components": [{"type": "SettingsProbe"}]}]})",
-                R"({"objects": []})"});
+  SetBuildList({R"({"objects": [{"name": "P", "components": [{"type": "SettingsProbe"}]}]})", R"({"objects": []})"});
   EXPECT_EQ(Application::TargetFrameRate(), -1);
   world.LoadSceneImmediate(0);
   EXPECT_EQ(SettingsProbe::seenAtCreation, -1);  // the scene's creation calls come first

@@ -24,7 +24,8 @@ std::string BoardScene(const std::vector<std::string>& rows, const std::string& 
   std::string objects = R"(
     {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
     {"name": "Board", "components": [
-      {"type": "Reverse", "_maxX": )" + std::to_string(maxX) + R"(, "_maxY": )" + std::to_string(maxY) + R"(,
+      {"type": "Reverse", "_maxX": )" +
+                        std::to_string(maxX) + R"(, "_maxY": )" + std::to_string(maxY) + R"(,
        "_uiCanvas": {"ref": "Canvas", "component": "RectTransform"}, "_cursor": {"ref": "Canvas/Cursor"},
        "_cursolImg1": {"ref": "Canvas/Cursor/Up"}, "_cursolImg2": {"ref": "Canvas/Cursor/Down"},
        "_audioSource": {"ref": "Board", "component": "AudioSource"}, "_flipClip": {"asset": "audio/miss.wav"}},
@@ -36,13 +37,17 @@ std::string BoardScene(const std::vector<std::string>& rows, const std::string& 
   auto chip = [](int x, int y, bool flipped, bool trigger) {
     const std::string name = "C" + std::to_string(x) + std::to_string(y);
     return R"(,
-    {"name": ")" + name + R"(", "parent": "Board", "position": [)" + std::to_string(x) + ", 0, " +
-           std::to_string(y) + R"(], "components": [
-      {"type": "Chip", "X": )" + std::to_string(x) + R"(, "Y": )" + std::to_string(y) +
-           R"(, "_isFlipped": )" + (flipped ? "true" : "false") + R"(,
-       "_audioSource": {"ref": "Board/)" + name + R"(", "component": "AudioSource"},
+    {"name": ")" +
+           name + R"(", "parent": "Board", "position": [)" + std::to_string(x) + ", 0, " + std::to_string(y) +
+           R"(], "components": [
+      {"type": "Chip", "X": )" +
+           std::to_string(x) + R"(, "Y": )" + std::to_string(y) + R"(, "_isFlipped": )" + (flipped ? "true" : "false") +
+           R"(,
+       "_audioSource": {"ref": "Board/)" +
+           name + R"(", "component": "AudioSource"},
        "_flipClip": {"asset": "audio/flip.wav"}},
-      {"type": "AudioSource"})" + (trigger ? R"(, {"type": "EventTrigger"})" : "") + "]}";
+      {"type": "AudioSource"})" +
+           (trigger ? R"(, {"type": "EventTrigger"})" : "") + "]}";
   };
   for (int y = 0; y < maxY; ++y)
     for (int x = 0; x < maxX; ++x)
@@ -110,14 +115,16 @@ TEST_P(BoardTapTest, TurnsRunsClosedByTheOtherFaceAndThenTheTappedChip) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, BoardTapTest,
-    ::testing::Values(
-        TapCase{"AllNeighboursOtherFace", {"FFF", "FUF", "FFF"}, 1, 1, {"FFF", "FUF", "FFF"}},
-        TapCase{"RunClosedByOtherFace", {"UUUF"}, 0, 0, {"FFFF"}},
-        TapCase{"RunReachesEdge", {"UUU"}, 0, 0, {"UUU"}},
-        TapCase{"RunReachesEmptyCell", {"UU.F"}, 0, 0, {"UU.F"}},
-        TapCase{"SeveralDirectionsOnce", {"F.F.F", ".UUU.", "FUUUF", ".UUU.", "F.F.F"}, 2, 2,
-                {"F.F.F", ".FFF.", "FFFFF", ".FFF.", "F.F.F"}},
-        TapCase{"DiagonalOnly", {"U..", ".U.", "..F"}, 0, 0, {"F..", ".F.", "..F"}}),
+    ::testing::Values(TapCase{"AllNeighboursOtherFace", {"FFF", "FUF", "FFF"}, 1, 1, {"FFF", "FUF", "FFF"}},
+                      TapCase{"RunClosedByOtherFace", {"UUUF"}, 0, 0, {"FFFF"}},
+                      TapCase{"RunReachesEdge", {"UUU"}, 0, 0, {"UUU"}},
+                      TapCase{"RunReachesEmptyCell", {"UU.F"}, 0, 0, {"UU.F"}},
+                      TapCase{"SeveralDirectionsOnce",
+                              {"F.F.F", ".UUU.", "FUUUF", ".UUU.", "F.F.F"},
+                              2,
+                              2,
+                              {"F.F.F", ".FFF.", "FFFFF", ".FFF.", "F.F.F"}},
+                      TapCase{"DiagonalOnly", {"U..", ".U.", "..F"}, 0, 0, {"F..", ".F.", "..F"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardTest, CursorFollowsThePointerAndShowsTheHeldImage) {
@@ -224,9 +231,9 @@ TEST_F(BoardTest, FlippedChipStartsTurnedOverAndCountedAsFlipped) {
 
 struct BadChipCase {
   const char* name;
-  const char* chip;     // one more chip entry, after the two good ones
-  const char* error;    // a piece of the logged failure
-  int counted;          // chips on the board afterwards
+  const char* chip;   // one more chip entry, after the two good ones
+  const char* error;  // a piece of the logged failure
+  int counted;        // chips on the board afterwards
 };
 
 class BoardRegistrationTest : public BoardTest, public ::testing::WithParamInterface<BadChipCase> {};
@@ -240,18 +247,17 @@ TEST_P(BoardRegistrationTest, StopsAtTheFirstBadChip) {
   EXPECT_EQ(Find("Board").GetComponent<Reverse>()->GetChipCount(), c.counted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BadChips, BoardRegistrationTest,
-    ::testing::Values(
-        // Outside the board: nothing is written for it.
-        BadChipCase{"OutsideTheBoard", R"(,
+INSTANTIATE_TEST_SUITE_P(BadChips, BoardRegistrationTest,
+                         ::testing::Values(
+                             // Outside the board: nothing is written for it.
+                             BadChipCase{"OutsideTheBoard", R"(,
           {"name": "Stray", "parent": "Board", "components": [{"type": "Chip", "X": 5, "Y": 0}]})",
-                    "outside", 3},
-        // Without an event trigger: stored in its cell (replacing the chip
-        // there) and counted, but never tappable.
-        BadChipCase{"NoEventTrigger", R"(,
+                                         "outside", 3},
+                             // Without an event trigger: stored in its cell (replacing the chip
+                             // there) and counted, but never tappable.
+                             BadChipCase{"NoEventTrigger", R"(,
           {"name": "Mute", "parent": "Board", "components": [{"type": "Chip", "X": 1, "Y": 0}]})",
-                    "EventTrigger", 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+                                         "EventTrigger", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
