@@ -1,0 +1,22 @@
+// The cost of one headless frame of the board scene: the frame loop, physics
+// step, canvases and tweens with no backend drawing, which is what the
+// headless driver pays for every frame it runs.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/world.h"
+
+namespace {
+
+void BM_BoardFrame(benchmark::State& state) {
+  engine::World world;
+  world.SetBuildList({{"board", "scenes/board.json", nullptr}});
+  world.LoadSceneImmediate(0);
+  // The first frames start every behaviour and build the canvases.
+  world.RunFrames(10);
+  for (auto _ : state) world.Tick();
+}
+BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
