@@ -3,7 +3,11 @@
 // headless driver pays for every frame it runs.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
 #include "engine/core/world.h"
+#include "engine/register.h"
+#include "framework/register.h"
+#include "games/register.h"
 
 namespace {
 
@@ -19,4 +23,9 @@ BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  engine::RegisterEngine();
+  RegisterFramework();
+  RegisterGames();
+  return RunBenchmarks(argc, argv);
+}

@@ -1,0 +1,10 @@
+#include "games/register.h"
+
+#include "engine/core/registry.h"
+#include "games/board/chip.h"
+#include "games/board/reverse.h"
+
+void RegisterGames() {
+  engine::RegisterType<Reverse>("Reverse");
+  engine::RegisterType<Chip>("Chip");
+}
