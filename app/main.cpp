@@ -14,6 +14,7 @@
 #include "engine/register.h"
 #include "framework/register.h"
 #include "games/register.h"
+#include "ui/register.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   engine::RegisterEngine();
   RegisterFramework();
   RegisterGames();
+  RegisterUi();
 
   // Made before the backend, so that a window is gone before the world it draws.
   engine::World world;

@@ -8,6 +8,7 @@
 #include "engine/register.h"
 #include "framework/register.h"
 #include "games/register.h"
+#include "ui/register.h"
 
 namespace {
 
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
   engine::RegisterEngine();
   RegisterFramework();
   RegisterGames();
+  RegisterUi();
   return RunBenchmarks(argc, argv);
 }

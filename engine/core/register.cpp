@@ -4,6 +4,7 @@
 #include "engine/core/asset.h"
 #include "engine/core/registry.h"
 #include "engine/core/serialized_behaviour.h"
+#include "engine/core/start_event.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ void RegisterCore() {
   RegisterType<Animator>("Animator");
   RegisterType<SerializedMonoBehaviour>("SerializedMonoBehaviour");
   RegisterType<ScriptableObject>("ScriptableObject");
+  RegisterType<StartEvent>("StartEvent");
 }
 
 }  // namespace engine

@@ -4,11 +4,13 @@
 #include "engine/register.h"
 #include "framework/register.h"
 #include "games/register.h"
+#include "ui/register.h"
 
 int main(int argc, char** argv) {
   engine::RegisterEngine();
   RegisterFramework();
   RegisterGames();
+  RegisterUi();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
