@@ -14,6 +14,7 @@
 #include "engine/register.h"
 #include "framework/register.h"
 #include "games/register.h"
+#include "tutorial/register.h"
 #include "ui/register.h"
 
 namespace {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   RegisterFramework();
   RegisterGames();
   RegisterUi();
+  RegisterTutorial();
 
   // Made before the backend, so that a window is gone before the world it draws.
   engine::World world;

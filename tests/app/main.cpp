@@ -4,6 +4,7 @@
 #include "engine/register.h"
 #include "framework/register.h"
 #include "games/register.h"
+#include "tutorial/register.h"
 #include "ui/register.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   RegisterFramework();
   RegisterGames();
   RegisterUi();
+  RegisterTutorial();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
