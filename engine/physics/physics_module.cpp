@@ -496,6 +496,8 @@ struct PhysicsModule::Impl {
         owner->compound.removeChildShape(rec.btShape.get());
         std::erase(owner->solid, &rec);
         TakeOut(*owner);
+        if (owner->body && owner->body->getCollisionShape() == rec.btShape.get())
+          owner->body->setCollisionShape(&owner->empty);
       }
       std::erase(owner->triggers, &rec);
     }
@@ -569,6 +571,15 @@ struct PhysicsModule::Impl {
     if (!rec.owner) WakeTouching(rec.object.get());
   }
 
+  // A body of one part placed at its origin collides with that part's shape
+  // itself, which spares Bullet a compound in every pair it is in. Inertia
+  // comes from the compound either way.
+  static btCollisionShape* CollisionShape(BodyRec& b) {
+    if (b.solid.empty()) return &b.empty;
+    if (b.solid.size() == 1 && b.solid.front()->relative == Pose{}) return b.solid.front()->btShape.get();
+    return &b.compound;
+  }
+
   // Brings a body's Bullet object up to date with its component: made on
   // its first look, changed in place after that.
   void Sync(BodyRec& b) {
@@ -576,7 +587,7 @@ struct PhysicsModule::Impl {
     const bool kin = rb.isKinematic_;
     const bool gravity = rb.useGravity_;
     const float mass = std::max(rb.mass_, kMinMass);
-    btCollisionShape* shape = b.solid.empty() ? static_cast<btCollisionShape*>(&b.empty) : &b.compound;
+    btCollisionShape* shape = CollisionShape(b);
     const bool first = !b.body;
     if (first) {
       b.lastPose = BodyPose(rb.GetTransform());
@@ -598,7 +609,7 @@ struct PhysicsModule::Impl {
     if (reinsert || mass != b.builtMass) {
       btVector3 inertia(0, 0, 0);
       if (!kin) {
-        if (shape == &b.compound)
+        if (!b.solid.empty())
           b.compound.calculateLocalInertia(mass, inertia);
         else
           inertia = btVector3(1, 1, 1) * (mass / 6);  // a unit cube's
@@ -834,6 +845,7 @@ struct PhysicsModule::Impl {
     if (tag->loose) return tag->loose;
     const BodyRec& b = *tag->body;
     if (b.solid.empty()) return nullptr;
+    if (b.body->getCollisionShape() != &b.compound) return b.solid.front();
     if (childIndex >= 0 && childIndex < b.compound.getNumChildShapes())
       return static_cast<ColliderRec*>(b.compound.getChildShape(childIndex)->getUserPointer());
     return b.solid.size() == 1 ? b.solid.front() : nullptr;
