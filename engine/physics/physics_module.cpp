@@ -472,9 +472,9 @@ struct PhysicsModule::Impl {
 
   // Takes a body out of Bullet's world (its joints with it) until the next
   // look brings it back.
-  void TakeOut(BodyRec& b) {
+  void TakeOut(BodyRec& b, bool requeue = true) {
     b.reinsert = true;
-    dirtyBodies.Push(b);
+    if (requeue) dirtyBodies.Push(b);
     if (!b.inWorld) return;
     for (auto& j : joints)
       if (j->inWorld && (j->own == &b || j->other == &b)) {
@@ -603,8 +603,7 @@ struct PhysicsModule::Impl {
     btRigidBody& body = *b.body;
     const bool kinChanged = first || kin != b.builtKinematic;
     const bool reinsert = b.reinsert || kinChanged || !b.inWorld;
-    if (reinsert) TakeOut(b);
-    dirtyBodies.Erase(b);
+    if (reinsert) TakeOut(b, false);
     if (body.getCollisionShape() != shape) body.setCollisionShape(shape);
     if (reinsert || mass != b.builtMass) {
       btVector3 inertia(0, 0, 0);
