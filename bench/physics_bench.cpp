@@ -8,10 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "bench_main.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_module.h"
+#include "engine/register.h"
 
 namespace {
 
@@ -204,4 +206,7 @@ BENCHMARK(BM_BulletRaycast)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  engine::RegisterEngine();
+  return RunBenchmarks(argc, argv);
+}

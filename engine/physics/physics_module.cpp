@@ -1154,6 +1154,4 @@ void ColliderRec::OnTransformChanged(Transform&) { impl->ColliderNotified(*this)
 void BodyRec::OnTransformChanged(Transform&) { impl->BodyNotified(*this); }
 void BodyRec::setWorldTransform(const btTransform&) { impl->BodyMoved(*this); }
 
-static ModuleRegistrar<PhysicsModule> physicsModule("physics", 10);
-
 }  // namespace engine

@@ -45,7 +45,6 @@ class ContactProbe : public MonoBehaviour, public ContactListener {
     return out;
   }
 };
-PROTOPLAY_REGISTER(ContactProbe, "ContactProbe")
 
 // Pushes its body once per frame, from Update.
 class FramePusher : public MonoBehaviour {
@@ -53,7 +52,6 @@ class FramePusher : public MonoBehaviour {
   static void Reflect(TypeBuilder<FramePusher>& t) { t.Base<MonoBehaviour>(); }
   void Update() override { GetComponent<Rigidbody>()->AddForce(Vector3(0, 0, 1)); }
 };
-PROTOPLAY_REGISTER(FramePusher, "FramePusher")
 
 // Destroys itself at its first contact, as a one-shot contact reaction does.
 class OneShotContact : public MonoBehaviour, public ContactListener {
@@ -65,7 +63,6 @@ class OneShotContact : public MonoBehaviour, public ContactListener {
     Destroy(this);
   }
 };
-PROTOPLAY_REGISTER(OneShotContact, "OneShotContact")
 
 // Runs a test's reaction at its first trigger contact.
 class FirstStay : public MonoBehaviour, public ContactListener {
@@ -79,12 +76,17 @@ class FirstStay : public MonoBehaviour, public ContactListener {
     if (react) react(GetWorld());
   }
 };
-PROTOPLAY_REGISTER(FirstStay, "FirstStay")
 
 constexpr float kDt = 0.02f;
 
 class PhysicsTest : public WorldTest {
  protected:
+  PhysicsTest() {
+    RegisterType<ContactProbe>("ContactProbe");
+    RegisterType<FramePusher>("FramePusher");
+    RegisterType<OneShotContact>("OneShotContact");
+    RegisterType<FirstStay>("FirstStay");
+  }
   Vector3 Pos(const std::string& path) { return Find(path).GetTransform().GetPosition(); }
   Rigidbody& Body(const std::string& path) { return *Find(path).GetComponent<Rigidbody>(); }
   ContactProbe& Probe(const std::string& path) { return *Find(path).GetComponent<ContactProbe>(); }
