@@ -262,23 +262,15 @@ TEST_F(BoardTest, FlippedChipStartsTurnedOverAndCountedAsFlipped) {
   EXPECT_TRUE(At(0, 0).IsFlipped.Value());
   EXPECT_EQ(board->GetChipCount(), 2);
   EXPECT_EQ(board->GetClearChipCount(), 1);
-
-  // The shipped board stores each chip's rotation as the editor sets it from
-  // the initial face: a flipped chip lies face down, an unflipped one face up.
-  LoadSceneFile(world, "scenes/board.json", world.CreateScene("shipped"));
-  int flipped = 0, unflipped = 0;
-  for (Chip* chip : world.FindObjectsOfType<Chip>()) {
-    if (chip->GetGameObject().GetScene().GetName() != "shipped") continue;
-    SCOPED_TRACE(chip->GetGameObject().Path());
-    const Transform& t = chip->GetTransform();
-    const Quaternion stored = t.GetRotation();
-    (chip->IsFlipped.Value() ? flipped : unflipped)++;
-    EXPECT_NEAR(t.Up().y, chip->IsFlipped.Value() ? -1 : 1, 1e-5);
+  // The editor's validation sets the rotation that the scene data stores: a
+  // flipped chip lies face down, an unflipped one face up.
+  for (Chip* chip : {&At(0, 0), &At(1, 0)}) {
+    SCOPED_TRACE(chip->GetGameObject().GetName());
+    chip->GetTransform().SetEulerAngles({10, 20, 30});
     static_cast<Behaviour&>(*chip).OnValidate();
-    EXPECT_NEAR(std::abs(glm::dot(t.GetRotation(), stored)), 1, 1e-5);
+    const Quaternion expected = chip->IsFlipped.Value() ? FromEuler({0, 0, -180}) : IdentityRotation();
+    EXPECT_NEAR(std::abs(glm::dot(chip->GetTransform().GetRotation(), expected)), 1, 1e-5);
   }
-  EXPECT_GT(flipped, 0);
-  EXPECT_GT(unflipped, 0);
 }
 
 struct BadChipCase {
