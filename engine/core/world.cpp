@@ -10,7 +10,12 @@
 namespace engine {
 
 namespace {
-World* current = nullptr;
+// Every world that exists, oldest first. The newest is the current one, so
+// destroying worlds in any order never leaves the statics on a freed one.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> list;
+  return list;
+}
 
 std::vector<ModuleRegistration>& Modules() {
   static std::vector<ModuleRegistration> list;
@@ -36,8 +41,7 @@ std::string World::DefaultAssetsRoot() {
 }
 
 World::World(std::string assetsRoot) : assetsRoot_(std::move(assetsRoot)) {
-  previous_ = current;
-  current = this;
+  LiveWorlds().push_back(this);
   auto make = [this](const std::string& name, bool runtime) {
     scenes_.push_back(std::make_unique<Scene>());
     scenes_.back()->name_ = name;
@@ -61,14 +65,14 @@ World::~World() {
   modules_.clear();
   assetCache_.clear();
   ownedAssets_.clear();
-  if (current == this) current = previous_;
+  std::erase(LiveWorlds(), this);
 }
 
 World& World::Current() {
-  if (!current) throw InvalidOperationException("no world is running");
-  return *current;
+  if (LiveWorlds().empty()) throw InvalidOperationException("no world is running");
+  return *LiveWorlds().back();
 }
-World* World::CurrentOrNull() { return current; }
+World* World::CurrentOrNull() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
 void World::SafeCall(const std::function<void()>& fn) {
   try {

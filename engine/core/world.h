@@ -262,7 +262,6 @@ class World {
   std::vector<std::unique_ptr<Asset>> ownedAssets_;
   std::vector<std::unique_ptr<WorldModule>> modules_;
   std::map<std::string, Ref<GameObject>> prefabs_;
-  World* previous_ = nullptr;
 };
 
 // Loaders turn a file under assets/ into an asset of a given type. The

@@ -43,6 +43,20 @@ class CoreObjects : public WorldTest {
   void SetUp() override { calls.clear(); }
 };
 
+TEST(WorldCurrent, IsTheNewestLiveWorldWhateverTheOrderOfDestruction) {
+  auto a = std::make_unique<World>();
+  auto b = std::make_unique<World>();
+  EXPECT_EQ(&World::Current(), b.get());
+  a.reset();
+  EXPECT_EQ(&World::Current(), b.get());
+  auto c = std::make_unique<World>();
+  b.reset();
+  EXPECT_EQ(&World::Current(), c.get());
+  c.reset();
+  EXPECT_EQ(World::CurrentOrNull(), nullptr);
+  EXPECT_THROW(World::Current(), InvalidOperationException);
+}
+
 TEST_F(CoreObjects, HandleStaysAliveUntilEndOfFrame) {
   GameObject& go = GameObject::Create("A");
   Probe& p = go.AddComponent<Probe>();
