@@ -163,9 +163,12 @@ void World::Tick(double seconds) {
   // 9. end of frame
   FlushDestroys();
   if (pendingLoad_ >= 0) {
-    const int index = pendingLoad_;
-    pendingLoad_ = -1;
-    DoLoadScene(index);
+    const int index = std::exchange(pendingLoad_, -1);
+    try {
+      DoLoadScene(index);
+    } catch (const std::exception& e) {
+      FailSceneLoad("scene build index " + std::to_string(index) + " did not load: " + e.what());
+    }
   }
   inFrame_ = false;
 }
@@ -482,8 +485,18 @@ void World::CheckBuildIndex(int buildIndex) const {
 }
 
 void World::LoadScene(int buildIndex) {
-  CheckBuildIndex(buildIndex);
+  try {
+    CheckBuildIndex(buildIndex);
+  } catch (const ArgumentException& e) {
+    FailSceneLoad(e.what());
+    return;
+  }
   pendingLoad_ = buildIndex;
+}
+
+void World::FailSceneLoad(const std::string& message) {
+  Debug::LogError(message);
+  if (!failedSceneLoad_) failedSceneLoad_ = message;
 }
 
 void World::LoadSceneImmediate(int buildIndex) {
