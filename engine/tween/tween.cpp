@@ -578,6 +578,4 @@ void TweenModule::OnShutdown() {
   tweens_.clear();
 }
 
-static ModuleRegistrar<TweenModule> registrar("tween", 300);
-
 }  // namespace engine

@@ -67,9 +67,9 @@ class TweenOrderProbe : public MonoBehaviour {
   void Update() override { inUpdate.push_back(GetTransform().GetLocalPosition().x); }
   void LateUpdate() override { inLateUpdate.push_back(GetTransform().GetLocalPosition().x); }
 };
-PROTOPLAY_REGISTER(TweenOrderProbe, "TweenOrderProbe")
 
 TEST_F(TweenTest, AdvancesAfterUpdateAndReadsItsStartWhenItStarts) {
+  RegisterType<TweenOrderProbe>("TweenOrderProbe");
   Transform& t = Make("A");
   auto& probe = t.GetGameObject().AddComponent<TweenOrderProbe>();
   DoLocalMove(t, {2, 0, 0}, 0.1f).SetDelay(0.05f);  // default ease
@@ -132,6 +132,7 @@ TEST_F(TweenTest, DelayedCallsAndUnscaledTweensRunAtTimeScaleZero) {
 }
 
 TEST_F(TweenTest, DelayedCallOfZeroRunsInTheNextTweenUpdate) {
+  RegisterType<TweenOrderProbe>("TweenOrderProbe");
   Transform& t = Make("A");
   auto& probe = t.GetGameObject().AddComponent<TweenOrderProbe>();
   Tweens::DelayedCall(0, [&] { t.SetLocalPosition({1, 0, 0}); });
@@ -161,9 +162,9 @@ class DelayedCaller : public MonoBehaviour {
     if (Time::FrameCount() == callFrame) Tweens::DelayedCall(seconds, [this] { ranAt = Time::FrameCount(); });
   }
 };
-PROTOPLAY_REGISTER(DelayedCaller, "DelayedCaller")
 
 TEST_F(TweenTest, DelayedCallsCountFromTheFrameAfterTheCall) {
+  RegisterType<DelayedCaller>("DelayedCaller");
   struct Case {
     const char* name;
     float seconds;

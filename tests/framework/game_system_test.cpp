@@ -18,7 +18,6 @@ class TestManager : public GameSystem::GameManager<GenericGameState> {
   static void Reflect(TypeBuilder<TestManager>& t) { t.Base<GameSystem::GameManager<GenericGameState>>(); }
   using GameManager::Clear;
 };
-PROTOPLAY_REGISTER(TestManager, "TestManager")
 
 // Records every event of every state with the current value it sees.
 struct Recorder {
@@ -74,7 +73,10 @@ TEST(StateMachineTest, MissingStatesFailWithMapFailures) {
   EXPECT_EQ(r.events, (std::vector<std::string>{"Start.Enter@Start", "Start.Exit@Start", "Start.Enter@Start"}));
 }
 
-class GameManagerTest : public WorldTest {};
+class GameManagerTest : public WorldTest {
+ protected:
+  GameManagerTest() { RegisterType<TestManager>("TestManager"); }
+};
 
 TEST_F(GameManagerTest, ManagerInSceneEntersStartAndForwardsToCurrentState) {
   LoadScene(R"({"objects": [{"name": "M", "components": [{"type": "TestManager"}]}]})");
@@ -121,9 +123,9 @@ class PhaseManager : public GameSystem::GameManager<ProbePhase> {
  public:
   static void Reflect(TypeBuilder<PhaseManager>& t) { t.Base<GameSystem::GameManager<ProbePhase>>(); }
 };
-PROTOPLAY_REGISTER(PhaseManager, "PhaseManager")
 
 TEST_F(GameManagerTest, CreationEntersTheSmallestValueOnceAndNotAgainLater) {
+  RegisterType<PhaseManager>("PhaseManager");
   LoadScene(R"({"objects": [{"name": "M", "components": [{"type": "PhaseManager"}]}]})");
   auto& m = *Find("M").GetComponent<PhaseManager>()->GetStateMachine();
   EXPECT_EQ(m.GetCurrentState(), ProbePhase::Early);
@@ -144,7 +146,10 @@ void PrintTo(const ClearCase& c, std::ostream* os) {
   *os << c.scenes << " scenes, from build index " << c.from << " to " << c.expected;
 }
 
-class ClearTest : public WorldTest, public ::testing::WithParamInterface<ClearCase> {};
+class ClearTest : public WorldTest, public ::testing::WithParamInterface<ClearCase> {
+ protected:
+  ClearTest() { RegisterType<TestManager>("TestManager"); }
+};
 
 TEST_P(ClearTest, AdvancesAlongTheBuildListAndWrapsToTheFirstGameScene) {
   const ClearCase c = GetParam();
