@@ -221,19 +221,24 @@ class World {
   // goes on.
   void SafeCall(const std::function<void()>& fn);
 
-  // Internal: component bookkeeping used by GameObject.
+  // Scene loading: objects made between BeginLoad and EndLoad get their
+  // creation calls only at EndLoad, once every field of every object is set.
+  void BeginLoad();
+  void EndLoad(const std::vector<GameObject*>& roots);
+
+ private:
+  friend class Behaviour;
+  friend class GameObject;
+  friend class Transform;
+  struct Books;
+
+  // Component bookkeeping for the classes above.
   void OnComponentAdded(Component& c);
   void ActivateBehaviour(Behaviour& b);
   void DeactivateBehaviour(Behaviour& b);
   void OnHierarchyActivation(GameObject& root, bool nowActive);
   std::vector<Behaviour*> LiveBehaviours();
-  bool IsRunningFrame() const { return inFrame_; }
-  // Objects made between BeginLoad and EndLoad get their creation calls only
-  // at EndLoad, once every field of every object is set.
-  void BeginLoad();
-  void EndLoad(const std::vector<GameObject*>& roots);
 
- private:
   void CheckBuildIndex(int buildIndex) const;
   void RunStarts();
   void FlushDestroys();
@@ -248,6 +253,7 @@ class World {
   void ForEachBehaviour(F&& fn);
 
   std::string assetsRoot_;
+  std::unique_ptr<Books> books_;
   TimeState time_;
   AppSettings settings_;
   std::mt19937 random_{12345};
@@ -256,21 +262,9 @@ class World {
   Scene* activeScene_ = nullptr;
   Scene* keepAlive_ = nullptr;
   Scene* prefabStore_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Ref<Behaviour>> behaviours_;
-  std::vector<Ref<Object>> pendingDestroy_;
-  int pendingLoad_ = -1;
-  int loadDepth_ = 0;
-  bool firstSceneLoaded_ = false;
-  bool inFrame_ = false;
-  bool shuttingDown_ = false;
-
   std::vector<SceneEntry> buildList_;
-  std::map<std::string, std::unique_ptr<Asset>> assetCache_;
   std::vector<std::unique_ptr<Asset>> ownedAssets_;
   std::vector<std::unique_ptr<WorldModule>> modules_;
-  std::map<std::string, Ref<GameObject>> prefabs_;
-  World* previous_ = nullptr;
 };
 
 // Loaders turn a file under assets/ into an asset of a given type. The
