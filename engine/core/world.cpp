@@ -11,7 +11,12 @@
 namespace engine {
 
 namespace {
-World* current = nullptr;
+// Every world that exists, oldest first. The newest is the current one, so
+// destroying worlds in any order never leaves the statics on a freed one.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> list;
+  return list;
+}
 }  // namespace
 
 namespace detail {
@@ -48,8 +53,7 @@ std::string World::DefaultAssetsRoot() {
 }
 
 World::World(std::string assetsRoot) : assetsRoot_(std::move(assetsRoot)), books_(std::make_unique<Books>()) {
-  books_->previous = current;
-  current = this;
+  LiveWorlds().push_back(this);
   auto make = [this](const std::string& name, bool runtime) {
     scenes_.push_back(std::make_unique<Scene>());
     scenes_.back()->name_ = name;
@@ -73,15 +77,15 @@ World::~World() {
   modules_.clear();
   books_->assetCache.clear();
   ownedAssets_.clear();
-  if (current == this) current = books_->previous;
+  std::erase(LiveWorlds(), this);
 }
 
 World& World::Current() {
-  if (!current) throw InvalidOperationException("no world is running");
-  return *current;
+  if (LiveWorlds().empty()) throw InvalidOperationException("no world is running");
+  return *LiveWorlds().back();
 }
 
-World* World::CurrentOrNull() { return current; }
+World* World::CurrentOrNull() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
 void World::SafeCall(const std::function<void()>& fn) {
   try {

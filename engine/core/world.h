@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <typeindex>
@@ -126,8 +127,14 @@ class World {
   // Loads a build-list scene now (used to start a run); runs the launch hook
   // after the first one.
   void LoadSceneImmediate(int buildIndex);
-  // Asks for a single-scene load at the end of this frame.
+  // Asks for a single-scene load at the end of this frame. A load that cannot
+  // be done (an index outside the build list, or a scene that fails to load
+  // at the end of the frame) is logged as an error line naming the build
+  // index, and kept for TakeFailedSceneLoad; the frames go on.
   void LoadScene(int buildIndex);
+  // The message of the first such failure since the last call, which it
+  // forgets, or nothing.
+  std::optional<std::string> TakeFailedSceneLoad();
   Scene& GetActiveScene() { return *activeScene_; }
   Scene& KeepAliveScene() { return *keepAlive_; }
   std::vector<Scene*> LoadedScenes();
@@ -248,6 +255,7 @@ class World {
   void DestroyAssetNow(Asset& asset);
   void UnloadScene(Scene& scene);
   void DoLoadScene(int buildIndex);
+  void FailSceneLoad(const std::string& message);
   void RemoveObject(GameObject& go);
   template <class F>
   void ForEachBehaviour(F&& fn);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -19,13 +20,12 @@ struct World::Books {
   std::vector<Ref<Behaviour>> behaviours;
   std::vector<Ref<Object>> pendingDestroy;
   int pendingLoad = -1;
+  std::optional<std::string> failedSceneLoad;
   int loadDepth = 0;
   bool firstSceneLoaded = false;
   bool shuttingDown = false;
   std::map<std::string, std::unique_ptr<Asset>> assetCache;
   std::map<std::string, Ref<GameObject>> prefabs;
-  // The world that was current before this one was made.
-  World* previous = nullptr;
 };
 
 namespace detail {

@@ -1,5 +1,7 @@
 // One frame, in the fixed order (World::Tick).
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -67,9 +69,12 @@ void World::Tick(double seconds) {
   // 9. end of frame
   FlushDestroys();
   if (books_->pendingLoad >= 0) {
-    const int index = books_->pendingLoad;
-    books_->pendingLoad = -1;
-    DoLoadScene(index);
+    const int index = std::exchange(books_->pendingLoad, -1);
+    try {
+      DoLoadScene(index);
+    } catch (const std::exception& e) {
+      FailSceneLoad("scene build index " + std::to_string(index) + " did not load: " + e.what());
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 // Scenes: creating objects in them, finding objects, the build list and
 // scene loads.
 #include <algorithm>
+#include <utility>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
 #include "engine/core/world_books.h"
@@ -78,9 +80,21 @@ void World::CheckBuildIndex(int buildIndex) const {
 }
 
 void World::LoadScene(int buildIndex) {
-  CheckBuildIndex(buildIndex);
+  try {
+    CheckBuildIndex(buildIndex);
+  } catch (const ArgumentException& e) {
+    FailSceneLoad(e.what());
+    return;
+  }
   books_->pendingLoad = buildIndex;
 }
+
+void World::FailSceneLoad(const std::string& message) {
+  Debug::LogError(message);
+  if (!books_->failedSceneLoad) books_->failedSceneLoad = message;
+}
+
+std::optional<std::string> World::TakeFailedSceneLoad() { return std::exchange(books_->failedSceneLoad, std::nullopt); }
 
 void World::LoadSceneImmediate(int buildIndex) {
   CheckBuildIndex(buildIndex);
