@@ -2,7 +2,6 @@
 // showing the face it should, the background elsewhere, and the faces a tap
 // turns over.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -12,28 +11,18 @@
 #include "engine/render/texture.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
+#include "support/window_run.h"
 
 using namespace engine;
 
 namespace {
 
-using testing_support::Slurp;
-
 class BoardRenderTest : public ::testing::Test {
  protected:
   testing_support::TempDir dir;
 
-  // Runs the board with `script` and returns false (skipping) without a display.
   bool Shoot(const std::string& script, const std::string& png) {
-    dir.Write("play.txt", script);
-    const std::string command = std::string(PROTOPLAY_BINARY) + " --scene scenes/board.json --screen 540x960" +
-                                " --script " + dir.Path() + "/play.txt --screenshot " + dir.Path() + "/" + png + " 2>" +
-                                dir.Path() + "/err </dev/null";
-    const int status = std::system(command.c_str());
-    const std::string err = Slurp(dir.Path() + "/err");
-    if (err.find("running headless") != std::string::npos) return false;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
-    return true;
+    return testing_support::ShootInWindow(dir, "scenes/board.json", script, png);
   }
 
   // The board scene again, only to find where the camera sees each chip.
