@@ -3,9 +3,6 @@
 
 namespace engine {
 
-class Collider;
-struct Collision;
-
 // A component with an enabled flag and the lifecycle calls the frame loop
 // makes. Every call but the constructor runs on the main thread, from the
 // world's frame loop or from the operation that caused it (SetActive,
@@ -32,8 +29,6 @@ class Behaviour : public Component {
   virtual void OnApplicationQuit() {}
   // Editing only: a serialized field changed.
   virtual void OnValidate() {}
-  virtual void OnCollisionEnter(const Collision& collision) {}
-  virtual void OnTriggerStay(Collider& other) {}
 
   bool HasAwoken() const { return awoken_; }
   bool HasStarted() const { return started_; }

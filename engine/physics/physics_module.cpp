@@ -535,7 +535,8 @@ struct PhysicsModule::Impl {
 
   bool Present(const Ref<Collider>& c) const { return c && colliderIndex.count(c.Get()); }
 
-  // Calls fn on every behaviour that hears about contacts of collider c.
+  // Calls fn on every listening behaviour that hears about contacts of
+  // collider c.
   template <class F>
   void Deliver(Collider& c, Rigidbody* owner, F&& fn) {
     std::vector<GameObject*> objects{&c.GetGameObject()};
@@ -543,11 +544,12 @@ struct PhysicsModule::Impl {
     for (GameObject* go : objects) {
       std::vector<Ref<Behaviour>> targets;
       for (auto& comp : go->Components())
-        if (auto* b = dynamic_cast<Behaviour*>(comp.get())) targets.emplace_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && dynamic_cast<ContactListener*>(b))
+          targets.emplace_back(b);
       for (auto& t : targets) {
         Behaviour* b = t.Get();
         if (!b || !b->HasAwoken() || !b->GetGameObject().ActiveInHierarchy() || DestroyPending(*b)) continue;
-        world.SafeCall([&] { fn(*b); });
+        world.SafeCall([&] { fn(*dynamic_cast<ContactListener*>(b)); });
       }
     }
   }
@@ -588,16 +590,16 @@ struct PhysicsModule::Impl {
     for (const Pair* p : begun) {
       if (!Present(p->a) || !Present(p->b)) continue;
       const Collision forA = Describe(*p, true);
-      Deliver(*p->a, p->ownerA.Get(), [&](Behaviour& b) { b.OnCollisionEnter(forA); });
+      Deliver(*p->a, p->ownerA.Get(), [&](ContactListener& b) { b.OnCollisionEnter(forA); });
       if (!Present(p->a) || !Present(p->b)) continue;
       const Collision forB = Describe(*p, false);
-      Deliver(*p->b, p->ownerB.Get(), [&](Behaviour& b) { b.OnCollisionEnter(forB); });
+      Deliver(*p->b, p->ownerB.Get(), [&](ContactListener& b) { b.OnCollisionEnter(forB); });
     }
     for (const Pair* p : triggers) {
       if (!Present(p->a) || !Present(p->b)) continue;
-      Deliver(*p->a, p->ownerA.Get(), [&](Behaviour& b) { b.OnTriggerStay(*p->b); });
+      Deliver(*p->a, p->ownerA.Get(), [&](ContactListener& b) { b.OnTriggerStay(*p->b); });
       if (!Present(p->a) || !Present(p->b)) continue;
-      Deliver(*p->b, p->ownerB.Get(), [&](Behaviour& b) { b.OnTriggerStay(*p->a); });
+      Deliver(*p->b, p->ownerB.Get(), [&](ContactListener& b) { b.OnTriggerStay(*p->a); });
     }
   }
 

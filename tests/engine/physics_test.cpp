@@ -20,7 +20,7 @@ namespace {
 int StepNumber() { return static_cast<int>(std::lround(World::Current().Time().fixedTime / 0.02)) + 1; }
 
 // Records the contact callbacks its object hears.
-class ContactProbe : public MonoBehaviour {
+class ContactProbe : public MonoBehaviour, public ContactListener {
  public:
   static void Reflect(TypeBuilder<ContactProbe>& t) { t.Base<MonoBehaviour>(); }
   struct Enter {
@@ -56,7 +56,7 @@ class FramePusher : public MonoBehaviour {
 PROTOPLAY_REGISTER(FramePusher, "FramePusher")
 
 // Destroys itself at its first contact, as a one-shot contact reaction does.
-class OneShotContact : public MonoBehaviour {
+class OneShotContact : public MonoBehaviour, public ContactListener {
  public:
   static void Reflect(TypeBuilder<OneShotContact>& t) { t.Base<MonoBehaviour>(); }
   static inline int heard = 0;
