@@ -9,6 +9,7 @@
 #include "engine/async/task.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/registry.h"
+#include "engine/physics/contact_listener.h"
 
 class Block : public engine::MonoBehaviour {
  public:
@@ -49,10 +50,9 @@ class Grass : public Block {
 
 // A source of flowing water for the manager; it also lifts the rigid bodies
 // that stay in its trigger.
-class Water : public Block {
+class Water : public Block, public engine::ContactListener {
  public:
   static void Reflect(engine::TypeBuilder<Water>& t) { t.Base<Block>(); }
 
- protected:
   void OnTriggerStay(engine::Collider& other) override;
 };

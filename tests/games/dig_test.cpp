@@ -5,6 +5,7 @@
 
 #include "engine/core/statics.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_listener.h"
 #include "engine/physics/rigidbody.h"
 #include "games/dig/block.h"
 #include "games/dig/game_manager.h"
@@ -17,7 +18,7 @@ namespace {
 
 // Counts the trigger stays its object hears: one per physics step in which
 // it overlaps a trigger.
-class StayCounter : public MonoBehaviour {
+class StayCounter : public MonoBehaviour, public ContactListener {
  public:
   static void Reflect(TypeBuilder<StayCounter>& t) { t.Base<MonoBehaviour>(); }
   int stays = 0;
