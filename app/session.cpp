@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/player_prefs.h"
+#include "engine/platform/project_settings.h"
 
 namespace protoplay {
 
@@ -48,6 +49,7 @@ void Session::Start(World& world) {
     world.Settings().screenWidth = *options_.screenWidth;
     world.Settings().screenHeight = *options_.screenHeight;
   }
+  LoadProjectSettings(world);
   world.GetModule<PreferencesModule>().UseFolder(PlayerPrefs::DefaultFolder());
   if (!options_.scene.empty()) {
     const std::string path = ResolveAsset(world, options_.scene, "scene file");

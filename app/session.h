@@ -15,8 +15,9 @@ class Session {
   // Reads the script, if any (throws ScriptError).
   explicit Session(Options options);
 
-  // Sets the screen, the stored-preferences folder and the build list, then
-  // loads build index 0. Throws SceneLoadError.
+  // Sets the screen, reads the project settings, sets the stored-preferences
+  // folder and the build list, then loads build index 0. Throws
+  // SceneLoadError.
   void Start(engine::World& world);
   // Runs the script commands that are due before the next frame; false when
   // the run is over. Throws ScriptError for a command that cannot be done.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/audio/openal_backend.h"
+#include "engine/platform/platform.h"
 #include "engine/render/image_file.h"
 
 namespace protoplay {
@@ -24,6 +25,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Options& options, std::
 
 void WindowBackend::Prepare(engine::World& world, Session& session) {
   window_->Attach(world);
+  // A device with a screen asks its network; headless runs stay online.
+  world.GetModule<engine::PlatformModule>().probeHost = true;
   session.PlayUntilClosed();
   std::string error;
   if (auto sound = engine::OpenAlAudioBackend::Open(error))

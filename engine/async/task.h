@@ -264,6 +264,8 @@ class Task {
 
  private:
   friend class detail::TaskPromise<T>;
+  template <class U>
+  friend class TaskCompletionSource;
   explicit Task(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}
   detail::TaskState<T>& State() const {
     if (!state_) throw NullReferenceException("Object reference not set to an instance of an object (null task)");

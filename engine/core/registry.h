@@ -50,6 +50,9 @@ struct TypeInfo {
   bool isAsset = false;
   bool isAbstract = false;
   int executionOrder = 0;
+  // Where an editor's add-component menu offers the type ("UI/Button");
+  // empty when it is not offered. Not inherited.
+  std::string componentMenu;
   std::vector<std::type_index> required;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
@@ -112,6 +115,10 @@ class TypeBuilder {
   template <class R>
   TypeBuilder& Requires() {
     info_.required.push_back(typeid(R));
+    return *this;
+  }
+  TypeBuilder& ComponentMenu(const std::string& path) {
+    info_.componentMenu = path;
     return *this;
   }
   // Lower values start (and update) first; the default is 0.
