@@ -2,6 +2,7 @@
 // showing the face it should, the background elsewhere, and the faces a tap
 // turns over.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -9,20 +10,22 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
+#include "support/app_screenshot.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
-#include "support/window_run.h"
 
 using namespace engine;
 
 namespace {
+
+using testing_support::Slurp;
 
 class BoardRenderTest : public ::testing::Test {
  protected:
   testing_support::TempDir dir;
 
   bool Shoot(const std::string& script, const std::string& png) {
-    return testing_support::ShootInWindow(dir, "scenes/board.json", script, png);
+    return testing_support::ShootScene(dir, "scenes/board.json", script, png);
   }
 
   // The board scene again, only to find where the camera sees each chip.

@@ -8,9 +8,9 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
+#include "support/app_screenshot.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
-#include "support/window_run.h"
 
 using namespace engine;
 
@@ -21,7 +21,7 @@ class DigRenderTest : public ::testing::Test {
   testing_support::TempDir dir;
 
   bool Shoot(const std::string& script, const std::string& png) {
-    return testing_support::ShootInWindow(dir, "scenes/dig.json", script, png);
+    return testing_support::ShootScene(dir, "scenes/dig.json", script, png);
   }
 
   static bool Dirt(Color32 c) { return c.r > c.g + 20 && c.g > c.b + 15 && c.r > 60 && c.r < 170; }

@@ -1,7 +1,6 @@
 #pragma once
-// Runs the built program in a window (540 x 960) on one scene with a script,
-// saving its last frame in the test's folder. Only the app's tests, which
-// know the program's path, use it.
+// Runs the built program in a window on a 540 x 960 screen and saves its
+// last frame.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -12,9 +11,11 @@
 
 namespace testing_support {
 
-// False where no window opens (the program ran headless): the caller skips.
-inline bool ShootInWindow(const TempDir& dir, const std::string& scene, const std::string& script,
-                          const std::string& png) {
+// Plays `scene` with `script` and saves the last frame as dir/png. False
+// when no window opens here (the program ran headless), for the caller to
+// skip.
+inline bool ShootScene(const TempDir& dir, const std::string& scene, const std::string& script,
+                       const std::string& png) {
   dir.Write("play.txt", script);
   const std::string command = std::string(PROTOPLAY_BINARY) + " --scene " + scene + " --screen 540x960" + " --script " +
                               dir.Path() + "/play.txt --screenshot " + dir.Path() + "/" + png + " 2>" + dir.Path() +
