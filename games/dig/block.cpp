@@ -70,8 +70,3 @@ void Water::OnTriggerStay(Collider& other) {
   if (auto* body = other.GetGameObject().GetComponent<Rigidbody>())
     body->AddForce(vec3::up * kWaterLift, ForceMode::Force);
 }
-
-PROTOPLAY_REGISTER(Block, "Block")
-PROTOPLAY_REGISTER(Dirt, "Dirt")
-PROTOPLAY_REGISTER(Grass, "Grass")
-PROTOPLAY_REGISTER(Water, "Water")

@@ -124,5 +124,3 @@ void GameManager::InstantiateWater(int x, int y) {
   water->Y = y;
   Blocks[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = Ref<Block>(water);
 }
-
-PROTOPLAY_REGISTER(GameManager, "GameManager")

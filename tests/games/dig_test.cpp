@@ -24,7 +24,6 @@ class StayCounter : public MonoBehaviour, public ContactListener {
   int stays = 0;
   void OnTriggerStay(Collider&) override { ++stays; }
 };
-PROTOPLAY_REGISTER(StayCounter, "StayCounter")
 
 constexpr const char* kWaterPrefab = "prefabs/water.json";
 
@@ -71,6 +70,7 @@ std::string DigScene(const std::vector<std::string>& rows, Vector3 corner = {0, 
 
 class DigTest : public WorldTest {
  protected:
+  DigTest() { RegisterType<StayCounter>("StayCounter"); }
   void Load(const std::vector<std::string>& rows, Vector3 corner = {0, 0, 0}, bool manager = true,
             const Json& extra = Json::array()) {
     LoadScene(DigScene(rows, corner, manager, extra));
