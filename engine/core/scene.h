@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,7 @@ class Scene {
   // -1 for scenes that are not in the build list (the keep-alive scene,
   // scenes made in code).
   int GetBuildIndex() const { return buildIndex_; }
-  const std::vector<Transform*>& Roots() const { return roots_; }
+  std::span<Transform* const> Roots() const { return std::span<Transform* const>(roots_).subspan(head_); }
   std::vector<GameObject*> GetRootGameObjects() const;
   // Runtime scenes run their objects' lifecycle; the template store of
   // loaded prefabs does not.
@@ -30,7 +32,10 @@ class Scene {
   std::string name_;
   int buildIndex_ = -1;
   bool runtime_ = true;
+  // Unloading removes roots from the front one by one; the entries before
+  // head_ are gone but not yet erased, so that costs no shift of the rest.
   std::vector<Transform*> roots_;
+  std::size_t head_ = 0;
 };
 
 }  // namespace engine

@@ -15,7 +15,8 @@ Transform& Transform::GetChild(int index) const {
 }
 
 int Transform::GetSiblingIndex() const {
-  const auto& list = parent_ ? parent_->children_ : GetGameObject().GetScene().Roots();
+  const std::span<Transform* const> list =
+      parent_ ? std::span<Transform* const>(parent_->children_) : GetGameObject().GetScene().Roots();
   auto it = std::find(list.begin(), list.end(), this);
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
@@ -170,11 +171,28 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
   out[3] = TransformPoint({r.xMax(), r.yMin(), 0});
 }
 
-void Scene::RemoveRoot(Transform* t) { roots_.erase(std::remove(roots_.begin(), roots_.end(), t), roots_.end()); }
+void Scene::RemoveRoot(Transform* t) {
+  // Unloads and destroys go front to back or back to front: both ends cost
+  // nothing to take away.
+  if (head_ < roots_.size() && roots_[head_] == t) {
+    roots_[head_++] = nullptr;
+    if (head_ * 2 >= roots_.size()) {
+      roots_.erase(roots_.begin(), roots_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
+    return;
+  }
+  if (head_ < roots_.size() && roots_.back() == t) {
+    roots_.pop_back();
+    return;
+  }
+  auto it = std::find(roots_.begin() + static_cast<std::ptrdiff_t>(head_), roots_.end(), t);
+  if (it != roots_.end()) roots_.erase(it);
+}
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> out;
-  for (auto* t : roots_) out.push_back(&t->GetGameObject());
+  for (auto* t : Roots()) out.push_back(&t->GetGameObject());
   return out;
 }
 

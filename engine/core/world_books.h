@@ -14,8 +14,10 @@
 namespace engine {
 
 struct World::Books {
-  // Every game object; a scene only orders its roots.
+  // Every game object; a scene only orders its roots. Removed objects leave
+  // an empty slot until half the slots are empty.
   std::vector<std::unique_ptr<GameObject>> objects;
+  std::size_t emptySlots = 0;
   // Every behaviour ever added, in creation order (dead handles drop out).
   std::vector<Ref<Behaviour>> behaviours;
   std::vector<Ref<Object>> pendingDestroy;

@@ -76,8 +76,15 @@ void World::DestroyNow(GameObject& go) {
 }
 
 void World::RemoveObject(GameObject& go) {
-  auto it = std::find_if(books_->objects.begin(), books_->objects.end(), [&](auto& p) { return p.get() == &go; });
-  if (it != books_->objects.end()) books_->objects.erase(it);
+  auto& objects = books_->objects;
+  if (go.slot_ >= objects.size() || objects[go.slot_].get() != &go) return;
+  // The object goes when this returns, after the books are straight again:
+  // its teardown may make or destroy objects.
+  std::unique_ptr<GameObject> doomed = std::move(objects[go.slot_]);
+  if (++books_->emptySlots * 2 < objects.size()) return;
+  std::erase_if(objects, [](const std::unique_ptr<GameObject>& p) { return !p; });
+  for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->slot_ = i;
+  books_->emptySlots = 0;
 }
 
 void World::DestroyImmediate(GameObject& go) { DestroyNow(go); }

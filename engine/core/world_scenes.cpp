@@ -15,6 +15,7 @@ GameObject& World::CreateGameObject(const std::string& name, bool rect, Scene* s
   GameObject& ref = *go;
   ref.SetName(name);
   ref.scene_ = scene ? scene : activeScene_;
+  ref.slot_ = books_->objects.size();
   books_->objects.push_back(std::move(go));
   if (rect)
     ref.AddComponent<RectTransform>();
@@ -102,7 +103,8 @@ void World::LoadSceneImmediate(int buildIndex) {
 }
 
 void World::UnloadScene(Scene& scene) {
-  std::vector<Transform*> roots = scene.Roots();
+  const std::span<Transform* const> live = scene.Roots();
+  std::vector<Transform*> roots(live.begin(), live.end());
   for (Transform* t : roots) DestroyNow(t->GetGameObject());
   std::erase_if(books_->behaviours, [](const Ref<Behaviour>& r) { return !r; });
 }
