@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev
   libglm-dev libfmt-dev nlohmann-json3-dev libcli11-dev libtweeny-dev libstb-dev
+  libsigc++-3.0-dev
   fonts-dejavu-core xvfb xauth
   python3 clang-format-14
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0

@@ -2,7 +2,8 @@
 // An event with ordered listeners: listeners bound in scene data (a target
 // component and one of the operations its type offers to bindings) run
 // first, in file order, then listeners added in code, in the order added.
-// Listeners added while the event is being invoked run from the next invoke.
+// Listeners added while the event is being invoked run from the next invoke
+// after it.
 #include <any>
 #include <functional>
 #include <vector>
@@ -26,33 +27,45 @@ class Event {
  public:
   using Listener = std::function<void(Args...)>;
 
-  void AddListener(Listener l) { runtime_.push_back(std::move(l)); }
-  void RemoveAllListeners() { runtime_.clear(); }
-  std::size_t ListenerCount() const { return persistent_.size() + runtime_.size(); }
+  // A listener added while the event runs waits until the outermost invoke
+  // has returned, so that the running ones stay where they are.
+  void AddListener(Listener l) { (invoking_ > 0 ? added_ : runtime_).push_back(std::move(l)); }
+  void RemoveAllListeners() {
+    // A running listener may be the one removing them all: it is kept until
+    // the outermost invoke returns.
+    if (invoking_ > 0) retired_.emplace_back().swap(runtime_);
+    runtime_.clear();
+    added_.clear();
+  }
+  std::size_t ListenerCount() const { return persistent_.size() + runtime_.size() + added_.size(); }
 
   void Invoke(Args... args) {
     const std::size_t np = persistent_.size();
     for (std::size_t i = 0; i < np && i < persistent_.size(); ++i) {
-      PersistentCall call = persistent_[i];
-      if (!call.target) continue;
-      Component& target = *call.target;
-      void* self = target.GetTypeInfo()->self(&target);
+      const PersistentCall& call = persistent_[i];
+      Component* target = call.target.Get();
+      if (!target) continue;
+      void* self = target->GetTypeInfo()->self(target);
       if (call.hasStaticArgs) {
-        std::vector<std::any> a = call.staticArgs;
-        call.method->invoke(self, a);
+        call.method->invoke(self, call.staticArgs);
       } else if (call.method->params.empty()) {
-        std::vector<std::any> a;
-        call.method->invoke(self, a);
+        static const std::vector<std::any> none;
+        call.method->invoke(self, none);
       } else {
-        std::vector<std::any> a{std::any(std::decay_t<Args>(args))...};
-        call.method->invoke(self, a);
+        call.method->invoke(self, std::vector<std::any>{std::any(std::decay_t<Args>(args))...});
       }
     }
-    const std::size_t nr = runtime_.size();
-    for (std::size_t i = 0; i < nr && i < runtime_.size(); ++i) {
-      Listener l = runtime_[i];
-      l(args...);
-    }
+    ++invoking_;
+    struct Leave {
+      Event& e;
+      ~Leave() {
+        if (--e.invoking_ > 0) return;
+        e.retired_.clear();
+        for (Listener& l : e.added_) e.runtime_.push_back(std::move(l));
+        e.added_.clear();
+      }
+    } leave{*this};
+    for (std::size_t i = 0; i < runtime_.size(); ++i) runtime_[i](args...);
   }
 
   std::vector<PersistentCall>& Persistent() { return persistent_; }
@@ -61,6 +74,9 @@ class Event {
  private:
   std::vector<PersistentCall> persistent_;
   std::vector<Listener> runtime_;
+  std::vector<Listener> added_;
+  std::vector<std::vector<Listener>> retired_;
+  int invoking_ = 0;
 };
 
 namespace detail {

@@ -40,7 +40,7 @@ struct MethodInfo {
   std::vector<std::type_index> params;
   // Decodes a listener's static arguments from scene data.
   std::function<std::vector<std::any>(const Json& args, LoadContext& ctx)> decode;
-  std::function<void(void* self, std::vector<std::any>& args)> invoke;
+  std::function<void(void* self, const std::vector<std::any>& args)> invoke;
 };
 
 struct TypeInfo {
@@ -93,7 +93,7 @@ class TypeBuilder {
     }
     for (const MethodInfo& m : b.methods) {
       MethodInfo w = m;
-      w.invoke = [i = m.invoke](void* s, std::vector<std::any>& a) { i(static_cast<B*>(static_cast<T*>(s)), a); };
+      w.invoke = [i = m.invoke](void* s, const std::vector<std::any>& a) { i(static_cast<B*>(static_cast<T*>(s)), a); };
       info_.methods.push_back(std::move(w));
     }
     return *this;
@@ -247,9 +247,9 @@ TypeBuilder<T>& TypeBuilder<T>::Method(const std::string& name, R (T::*method)(A
         ...);
     return out;
   };
-  m.invoke = [method](void* s, std::vector<std::any>& a) {
+  m.invoke = [method](void* s, const std::vector<std::any>& a) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (static_cast<T*>(s)->*method)(std::any_cast<std::decay_t<A>&>(a[I])...);
+      (static_cast<T*>(s)->*method)(std::any_cast<const std::decay_t<A>&>(a[I])...);
     }
     (std::index_sequence_for<A...>{});
   };

@@ -89,26 +89,48 @@ template <class T>
 class SubscriberList : public SubscriberListBase {
  public:
   std::uint64_t Add(std::function<void(const T&)> fn) {
-    entries_.push_back(std::make_shared<Entry>(Entry{nextId_, std::move(fn), true}));
+    entries_.push_back(std::make_unique<Entry>(Entry{nextId_, std::move(fn), true}));
     return nextId_++;
   }
   void Remove(std::uint64_t id) override {
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
-      if ((*it)->id == id) {
+      if ((*it)->id == id && (*it)->live) {
         (*it)->live = false;
-        entries_.erase(it);
+        // While a notify runs, the entry (maybe the one running) stays until
+        // the outermost notify returns.
+        if (notifying_ > 0)
+          ++dead_;
+        else
+          entries_.erase(it);
         return;
       }
   }
   void Notify(const T& value) {
-    // The snapshot keeps entries (and the callables running) alive while
-    // subscribers subscribe and dispose.
-    if (entries_.empty()) return;
-    const std::vector<std::shared_ptr<Entry>> snapshot = entries_;
-    for (const auto& e : snapshot)
-      if (e->live) e->fn(value);
+    // Entries are owned by pointer: one subscribed during the call may move
+    // the list, never the callables running.
+    const std::size_t n = entries_.size();
+    // Where the subject leaves this list if a subscriber destroys it.
+    std::shared_ptr<SubscriberList> orphaned;
+    if (notifying_++ == 0) orphan_ = &orphaned;
+    struct Leave {
+      SubscriberList& list;
+      ~Leave() {
+        if (--list.notifying_ > 0) return;
+        list.orphan_ = nullptr;
+        if (list.dead_ > 0) {
+          std::erase_if(list.entries_, [](const std::unique_ptr<Entry>& e) { return !e->live; });
+          list.dead_ = 0;
+        }
+      }
+    } leave{*this};
+    for (std::size_t i = 0; i < n; ++i)
+      if (Entry& e = *entries_[i]; e.live) e.fn(value);
   }
-  bool Empty() const { return entries_.empty(); }
+  bool Empty() const { return entries_.size() == dead_; }
+  // The subject is going: a notify under way finishes first.
+  static void Release(std::shared_ptr<SubscriberList>& list) {
+    if (list->orphan_) *list->orphan_ = std::move(list);
+  }
 
  private:
   struct Entry {
@@ -116,7 +138,10 @@ class SubscriberList : public SubscriberListBase {
     std::function<void(const T&)> fn;
     bool live;
   };
-  std::vector<std::shared_ptr<Entry>> entries_;
+  std::vector<std::unique_ptr<Entry>> entries_;
+  std::size_t dead_ = 0;
+  int notifying_ = 0;
+  std::shared_ptr<SubscriberList>* orphan_ = nullptr;
   std::uint64_t nextId_ = 1;
 };
 }  // namespace detail
@@ -125,6 +150,7 @@ template <class T>
 class Subject {
  public:
   Subject() = default;
+  ~Subject() { detail::SubscriberList<T>::Release(list_); }
   Subject(const Subject&) = delete;
   Subject& operator=(const Subject&) = delete;
 
@@ -136,7 +162,7 @@ class Subject {
   }
 
   void OnNext(const T& value) { list_->Notify(value); }
-  void OnNext() requires std::same_as<T, Unit> { list_->Notify(Unit{}); }
+  void OnNext() requires std::same_as<T, Unit> { OnNext(Unit{}); }
   bool HasObservers() const { return !list_->Empty(); }
 
  private:

@@ -231,6 +231,26 @@ TEST_F(CoreObjects, ALaterSceneLoadThatFailsIsLoggedWithItsBuildIndexAndKept) {
   world.Tick();  // the frames go on
 }
 
+TEST(Event, ListenersChangedDuringInvokeTakeEffectSafely) {
+  Event<int> e;
+  std::vector<std::string> heard;
+  // Named captures put each callable on the heap: a listener freed while it
+  // runs shows as a bad read of its name.
+  e.AddListener([&, name = std::string("adder")](int v) {
+    if (v == 1) e.AddListener([&](int w) { heard.push_back("added" + std::to_string(w)); });
+    heard.push_back(name + std::to_string(v));
+  });
+  e.AddListener([&, name = std::string("clearer")](int v) {
+    if (v == 3) e.RemoveAllListeners();
+    heard.push_back(name + std::to_string(v));
+  });
+  e.AddListener([&](int v) { heard.push_back("last" + std::to_string(v)); });
+  for (int v = 1; v <= 4; ++v) e.Invoke(v);
+  EXPECT_EQ(heard, (std::vector<std::string>{"adder1", "clearer1", "last1", "adder2", "clearer2", "last2", "added2",
+                                             "adder3", "clearer3"}));
+  EXPECT_EQ(e.ListenerCount(), 0u);
+}
+
 TEST_F(CoreObjects, SceneEventListenerCallsBoundOperation) {
   LoadScene(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "value": 1}]}]})");
   Event<> e;

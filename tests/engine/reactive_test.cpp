@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,19 @@ TEST(Subject, SubscribersRunInOrderAndChangesDuringOnNextTakeEffectSafely) {
   s.OnNext(1);
   s.OnNext(2);
   EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "d1", "a2", "d2", "added2"}));
+}
+
+TEST(Subject, DestroyedByASubscriberFinishesTheOnNextUnderWay) {
+  auto s = std::make_unique<Subject<int>>();
+  std::vector<std::string> heard;
+  s->Subscribe([&, name = std::string("a")](int) {
+    s.reset();
+    heard.push_back(name);
+  });
+  Subscription second = s->Subscribe([&](int) { heard.push_back("b"); });
+  s->OnNext(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a", "b"}));
+  second.Dispose();  // the subject is gone: nothing to leave
 }
 
 TEST(Subject, ScopedSubscriptionLeavesWhenItGoes) {
