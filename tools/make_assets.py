@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the app's simple art and sounds, and the chip board scene.
+"""Makes the app's simple art and sounds, and the chip board scene (the UI controls' own come
+from make_ui_assets.py).
 
 Everything it writes is committed; run it again only to change the art:
     python3 tools/make_assets.py
@@ -129,6 +130,9 @@ def board_scene():
                          "backgroundColor": [0.09, 0.32, 0.2, 1]},
                         {"type": "PhysicsRaycaster"}]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        {"name": "CameraRectSelector",
+         "components": [{"type": "CameraRectSelector", "_virtualCameras": [],
+                         "_cameras": [{"ref": "Main Camera", "component": "Camera"}]}]},
         {"name": "Table", "position": [2.5, -0.3, 2.5], "scale": [6.6, 0.2, 6.6],
          "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": [0.05, 0.45, 0.26, 1]}]},
         {"name": "Board",
@@ -164,43 +168,7 @@ def board_scene():
         f.write("\n")
 
 
-def image(name, rect, sprite, mode):
-    return {"name": name, "parent": "Canvas", "rect": rect,
-            "components": [{"type": "Image", "sprite": {"asset": sprite}, "imageType": mode}]}
-
-
-def ui_scene():
-    """Images in the Simple, Sliced and Tiled modes, a text and a button, laid out for a
-    540 x 960 screen (canvas units are screen pixels)."""
-
-    def at(y, w, h):
-        return {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "anchoredPosition": [0, y], "sizeDelta": [w, h]}
-
-    objects = [
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-         "components": [{"type": "Camera", "backgroundColor": [0.16, 0.18, 0.24, 1]}]},
-        {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}]},
-        {"name": "Title", "parent": "Canvas", "rect": at(890, 500, 60),
-         "components": [{"type": "Text", "text": "Simple, Sliced, Tiled", "fontSize": 36, "color": [1, 1, 1, 1]}]},
-        image("Simple", at(720, 200, 200), "sprites/panel.png", "Simple"),
-        image("Sliced", at(510, 460, 150), "sprites/panel_sliced.json", "Sliced"),
-        image("Tiled", at(300, 460, 180), "sprites/tile.png", "Tiled"),
-        {"name": "Button", "parent": "Canvas", "rect": at(110, 280, 80),
-         "components": [{"type": "Image", "sprite": {"asset": "sprites/panel_sliced.json"}, "imageType": "Sliced",
-                         "color": [1, 0.75, 0.4, 1]},
-                        {"type": "Button"}]},
-        {"name": "Label", "parent": "Canvas/Button",
-         "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-         "components": [{"type": "Text", "text": "PLAY", "fontSize": 36, "color": [0.15, 0.15, 0.25, 1]}]},
-    ]
-    with open(os.path.join(ROOT, "scenes/ui_showcase.json"), "w") as f:
-        json.dump({"objects": objects}, f, indent=1)
-        f.write("\n")
-
-
 if __name__ == "__main__":
     sprites()
     sounds()
     board_scene()
-    ui_scene()

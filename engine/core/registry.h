@@ -50,6 +50,9 @@ struct TypeInfo {
   bool isAsset = false;
   bool isAbstract = false;
   int executionOrder = 0;
+  // Where an editor's add-component menu offers the type ("UI/Button");
+  // empty when it is not offered. Not inherited.
+  std::string componentMenu;
   std::vector<std::type_index> required;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
@@ -123,6 +126,10 @@ class TypeBuilder {
   TypeBuilder& CreateAssetMenu(std::string fileName, std::string menuName) {
     info_.assetFileName = std::move(fileName);
     info_.assetMenuName = std::move(menuName);
+    return *this;
+  }
+  TypeBuilder& ComponentMenu(const std::string& path) {
+    info_.componentMenu = path;
     return *this;
   }
   // Lower values start (and update) first; the default is 0.

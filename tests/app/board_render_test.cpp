@@ -10,6 +10,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
+#include "support/app_screenshot.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
 
@@ -23,17 +24,8 @@ class BoardRenderTest : public ::testing::Test {
  protected:
   testing_support::TempDir dir;
 
-  // Runs the board with `script` and returns false (skipping) without a display.
   bool Shoot(const std::string& script, const std::string& png) {
-    dir.Write("play.txt", script);
-    const std::string command = std::string(PROTOPLAY_BINARY) + " --scene scenes/board.json --screen 540x960" +
-                                " --script " + dir.Path() + "/play.txt --screenshot " + dir.Path() + "/" + png + " 2>" +
-                                dir.Path() + "/err </dev/null";
-    const int status = std::system(command.c_str());
-    const std::string err = Slurp(dir.Path() + "/err");
-    if (err.find("running headless") != std::string::npos) return false;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
-    return true;
+    return testing_support::ShootScene(dir, "scenes/board.json", script, png);
   }
 
   // The board scene again, only to find where the camera sees each chip.

@@ -219,3 +219,16 @@ TEST_F(CoreObjects, SceneEventListenerCallsBoundOperation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreObjects, StartEventRaisesItsBindingsOnceWhenItStarts) {
+  LoadScene(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe"}]},
+    {"name": "Go", "components": [{"type": "StartEvent", "onStart": {"listeners": [
+      {"target": {"ref": "A", "component": "Probe"}, "method": "Bump", "args": [2]}]}}]}]})");
+  world.RunFrames(3);
+  EXPECT_EQ(Find("A").GetComponent<Probe>()->value, 2);
+}
+
+}  // namespace

@@ -99,4 +99,32 @@ TEST_F(CameraBasics, MainCameraIsTheFirstActiveEnabledOneTaggedMain) {
   EXPECT_EQ(Camera::Main(), nullptr);
 }
 
+// The follow runs after the frame updates, so the camera sees where the
+// target ended the frame; a virtual camera without a target leaves the main
+// camera where it is, and one whose target is gone stops.
+TEST_F(CameraBasics, AVirtualCameraWithAFollowTargetDrivesTheMainCamera) {
+  LoadScene(R"({"objects": [
+    {"name": "Main", "tag": "MainCamera", "position": [9, 9, 9], "components": [{"type": "Camera"}]},
+    {"name": "Target", "position": [1, 0, 5]},
+    {"name": "Idle", "position": [-3, 0, 0], "components": [{"type": "VirtualCamera"}]},
+    {"name": "Follow", "rotation": [20, 0, 0], "components": [{"type": "VirtualCamera",
+      "follow": {"ref": "Target", "component": "Transform"}, "followOffset": [0, 3, -6]}]}]})");
+  world.Tick();
+  const Transform& main = Find("Main").GetTransform();
+  auto expectAt = [&](Vector3 p) {
+    EXPECT_NEAR(glm::distance(main.GetPosition(), p), 0, 1e-5);
+    EXPECT_NEAR(std::abs(glm::dot(main.GetRotation(), FromEuler({20, 0, 0}))), 1, 1e-6);
+  };
+  expectAt({1, 3, -1});
+  Find("Target").GetTransform().SetPosition({2, 1, 30});
+  world.Tick();
+  expectAt({2, 4, 24});
+  EXPECT_EQ(Find("Idle").GetTransform().GetPosition(), Vector3(-3, 0, 0));
+  world.Destroy(&Find("Target"));
+  world.Tick();
+  Find("Main").GetTransform().SetPosition({0, 0, 0});
+  world.Tick();
+  EXPECT_EQ(main.GetPosition(), Vector3(0, 0, 0));
+}
+
 }  // namespace

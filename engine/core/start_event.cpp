@@ -1,0 +1,5 @@
+#include "engine/core/start_event.h"
+
+namespace engine {
+PROTOPLAY_REGISTER(StartEvent, "StartEvent")
+}
