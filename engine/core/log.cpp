@@ -15,6 +15,10 @@ void Debug::Log(const std::string& line) {
   if (CurrentSink()) CurrentSink()(LogType::Log, line);
 }
 
+void Debug::LogWarning(const std::string& line) {
+  if (CurrentSink()) CurrentSink()(LogType::Warning, line);
+}
+
 void Debug::LogError(const std::string& line) {
   if (CurrentSink()) CurrentSink()(LogType::Error, line);
 }
@@ -26,7 +30,7 @@ Debug::Sink Debug::SetSink(Sink sink) {
 }
 
 void Debug::ConsoleSink(LogType type, const std::string& line) {
-  FILE* out = type == LogType::Error ? stderr : stdout;
+  FILE* out = type == LogType::Log ? stdout : stderr;
   std::fputs(line.c_str(), out);
   std::fputc('\n', out);
   std::fflush(out);

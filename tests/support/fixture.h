@@ -31,10 +31,12 @@ class LogCapture {
       if (l.type == engine::LogType::Log) out.push_back(l.text);
     return out;
   }
-  std::vector<std::string> Errors() const {
+  std::vector<std::string> Errors() const { return OfType(engine::LogType::Error); }
+  std::vector<std::string> Warnings() const { return OfType(engine::LogType::Warning); }
+  std::vector<std::string> OfType(engine::LogType type) const {
     std::vector<std::string> out;
     for (auto& l : lines)
-      if (l.type == engine::LogType::Error) out.push_back(l.text);
+      if (l.type == type) out.push_back(l.text);
     return out;
   }
 
