@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/audio/openal_backend.h"
+#include "engine/openal/openal_backend.h"
 #include "engine/platform/platform.h"
 #include "engine/render/image_file.h"
 

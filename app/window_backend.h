@@ -4,7 +4,7 @@
 
 #include "app/backend.h"
 #include "app/options.h"
-#include "engine/render/window.h"
+#include "engine/sdl_gl/window.h"
 
 namespace protoplay {
 

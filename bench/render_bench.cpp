@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "bench_main.h"
 #include "engine/core/scene_file.h"
-#include "engine/render/window.h"
+#include "engine/register.h"
+#include "engine/sdl_gl/window.h"
 
 namespace {
 
@@ -38,4 +40,7 @@ BENCHMARK(BM_WindowFrame)->Args({540, 960})->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  engine::RegisterEngine();
+  return RunBenchmarks(argc, argv);
+}

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_main.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
+#include "engine/register.h"
 #include "engine/ui_toolkit/canvas_update.h"
 #include "engine/ui_toolkit/graphic.h"
 #include "tutorial/guard_layer_image.h"
+#include "tutorial/register.h"
 
 namespace {
 
@@ -65,4 +68,8 @@ BENCHMARK(BM_CopyOfTheSameVertexBytes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  engine::RegisterEngine();
+  RegisterTutorial();
+  return RunBenchmarks(argc, argv);
+}

@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "bench_main.h"
 #include "engine/core/world.h"
+#include "engine/register.h"
 #include "engine/tween/tween.h"
 
 namespace {
@@ -67,4 +69,7 @@ BENCHMARK(BM_TweenyTweens)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  engine::RegisterEngine();
+  return RunBenchmarks(argc, argv);
+}

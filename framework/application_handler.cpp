@@ -15,5 +15,3 @@ void ApplicationHandler::OnApplicationFocus(bool focused) {
 void ApplicationHandler::OnApplicationQuit() {
   if (ApplicationQuit.ListenerCount() > 0) ApplicationQuit.Invoke();
 }
-
-PROTOPLAY_REGISTER(ApplicationHandler, "ApplicationHandler")

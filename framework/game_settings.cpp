@@ -9,10 +9,3 @@ void GameSettings::Load() {
   engine::QualitySettings::SetVSyncCount(0);
   engine::Input::SetMultiTouchEnabled(false);
 }
-
-namespace {
-const bool registered = [] {
-  engine::RegisterLaunchHook(&GameSettings::Load);
-  return true;
-}();
-}  // namespace

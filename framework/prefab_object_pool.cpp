@@ -5,5 +5,3 @@
 engine::Transform& TransformPool::CreateInstance() {
   return engine::World::Current().Instantiate(_prefab->GetGameObject(), _parent.Get(), true).GetTransform();
 }
-
-PROTOPLAY_REGISTER(PrefabObjectPool, "PrefabObjectPool")

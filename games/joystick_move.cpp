@@ -22,5 +22,3 @@ void JoystickMove::Move(Finger* finger) {
   t.SetPosition(t.GetPosition() + Vector3(d.x * step, 0, d.y * step));
   t.SetRotation(LookRotation(Vector3(d.x, 0, d.y), vec3::up));
 }
-
-PROTOPLAY_REGISTER(JoystickMove, "JoystickMove")

@@ -9,6 +9,7 @@ packages=(
   libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev
   libglm-dev libfmt-dev nlohmann-json3-dev libcli11-dev libtweeny-dev libstb-dev
   fonts-dejavu-core xvfb xauth
+  python3 clang-format-14
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )
 

@@ -419,6 +419,4 @@ void GuardLayerImage::GenerateTiledSpriteArea(VertexHelper& vh) {
   AddQuadTriangles(vh, first, QuadCount(nW, nH));
 }
 
-PROTOPLAY_REGISTER(GuardLayerImage, "GuardLayerImage")
-
 }  // namespace QuenbarUtil

@@ -34,6 +34,4 @@ void TutorialSampleCanvas::Start() {
   tutorialLayerImage->onClickAction.AddListener([] { Debug::Log("ガード領域がクリックされた"); });
 }
 
-PROTOPLAY_REGISTER(TutorialSampleCanvas, "TutorialSampleCanvas")
-
 }  // namespace QuenbarUtil

@@ -36,5 +36,3 @@ void CameraRectSelector::Start() {
   for (const Ref<Camera>& camera : _cameras) Widen(*camera, deviceSize, deviceScale);
   for (const Ref<VirtualCamera>& lens : _virtualCameras) Widen(*lens, deviceSize, deviceScale);
 }
-
-PROTOPLAY_REGISTER(CameraRectSelector, "CameraRectSelector")

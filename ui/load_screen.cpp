@@ -28,5 +28,3 @@ Routine LoadScreen::IncrementDot() {
     co_await WaitForSeconds(dotIncrementTime);
   }
 }
-
-PROTOPLAY_REGISTER(LoadScreen, "LoadScreen")

@@ -112,5 +112,3 @@ void MultifunctionalButton::OnPointerClick(PointerEventData& eventData) {
   if (EnableSound) PlayClickSound(ClickedAudio);
   Button::OnPointerClick(eventData);
 }
-
-PROTOPLAY_REGISTER(MultifunctionalButton, "MultifunctionalButton")

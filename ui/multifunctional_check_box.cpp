@@ -18,5 +18,3 @@ void MultifunctionalCheckBox::Reflect(TypeBuilder<MultifunctionalCheckBox>& t) {
 void MultifunctionalCheckBox::OnPointerClick(PointerEventData&) {
   if (EnableSound) PlayClickSound(ClickedAudio);
 }
-
-PROTOPLAY_REGISTER(MultifunctionalCheckBox, "MultifunctionalCheckBox")

@@ -16,5 +16,3 @@ void MultifunctionalToggle::OnPointerClick(PointerEventData& eventData) {
   if (EnableSound) PlayClickSound(!GetIsOn() && OnSoundClip ? OnSoundClip : OffSoundClip);
   Toggle::OnPointerClick(eventData);
 }
-
-PROTOPLAY_REGISTER(MultifunctionalToggle, "MultifunctionalToggle")

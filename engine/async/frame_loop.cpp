@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/async/delay.h"
+#include "engine/async/register.h"
 #include "engine/async/routine.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -376,7 +377,9 @@ Task<> RealtimeDelay(double seconds) {
   co_await RealtimeWaitAwaiter(seconds);
 }
 
-static ModuleRegistrar<detail::AsyncModule> asyncModule("async", 100);
-static ModuleRegistrar<detail::RealtimeModule> realtimeModule("async.realtime", 400);
+std::unique_ptr<WorldModule> detail::MakeFrameLoopModule(World& world) { return std::make_unique<AsyncModule>(world); }
+std::unique_ptr<WorldModule> detail::MakeRealtimeModule(World& world) {
+  return std::make_unique<RealtimeModule>(world);
+}
 
 }  // namespace engine

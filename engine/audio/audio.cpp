@@ -104,6 +104,4 @@ void SoundEffects::Play(AudioClip* clip, float volumeRate, float delay, float pi
   World::Current().GetModule<AudioModule>().Play(std::move(v), delay, std::move(onComplete));
 }
 
-static ModuleRegistrar<AudioModule> registrar("audio", 400);
-
 }  // namespace engine

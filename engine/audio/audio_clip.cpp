@@ -71,7 +71,9 @@ std::unique_ptr<AudioClip> ReadWav(const std::vector<unsigned char>& b, const st
   throw fail("no data chunk");
 }
 
-std::unique_ptr<Asset> LoadClip(World& world, const std::string& path) {
+}  // namespace
+
+std::unique_ptr<Asset> LoadAudioClipAsset(World& world, const std::string& path) {
   const std::string full = world.AssetsRoot() + "/" + path;
   std::ifstream in(full, std::ios::binary);
   if (!in) throw SceneLoadError(path + ": cannot open " + full);
@@ -81,10 +83,5 @@ std::unique_ptr<Asset> LoadClip(World& world, const std::string& path) {
   clip->SetName(name.substr(0, name.rfind('.')));
   return clip;
 }
-
-}  // namespace
-
-static AssetLoaderRegistrar<AudioClip> clipLoader(&LoadClip);
-PROTOPLAY_REGISTER(AudioClip, "AudioClip")
 
 }  // namespace engine

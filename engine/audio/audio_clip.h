@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,8 @@
 #include "engine/core/registry.h"
 
 namespace engine {
+
+class World;
 
 // Sound samples: floats in [-1, 1], interleaved when there are two channels.
 // Loaded from a 16-bit PCM WAV file under assets/ ({"asset": "audio/x.wav"};
@@ -33,5 +36,8 @@ class AudioClip : public Asset {
   int channels_ = 1;
   int frequency_ = 44100;
 };
+
+// Reads a WAV file.
+std::unique_ptr<Asset> LoadAudioClipAsset(World& world, const std::string& path);
 
 }  // namespace engine

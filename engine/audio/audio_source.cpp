@@ -28,6 +28,4 @@ void AudioSource::Stop() {
   GetWorld().GetModule<AudioModule>().StopSource(*this);
 }
 
-PROTOPLAY_REGISTER(AudioSource, "AudioSource")
-
 }  // namespace engine

@@ -32,6 +32,8 @@ Registry& Registry::Instance() {
 }
 
 void Registry::Add(const std::string& name, std::type_index type, const TypeInfo& (*get)()) {
+  if (auto it = byName_.find(name); it != byName_.end() && it->second != get)
+    throw InvalidOperationException("the type name '" + name + "' is registered for two types");
   byName_[name] = get;
   byType_[type] = get;
 }
@@ -95,14 +97,5 @@ Json DumpPersistentCall(const PersistentCall& call, DumpContext& c) {
 }
 
 }  // namespace detail
-
-// The engine's own components and assets that carry no module of their own.
-PROTOPLAY_REGISTER(Transform, "Transform")
-PROTOPLAY_REGISTER(RectTransform, "RectTransform")
-PROTOPLAY_REGISTER(Behaviour, "Behaviour")
-PROTOPLAY_REGISTER(MonoBehaviour, "MonoBehaviour")
-PROTOPLAY_REGISTER(Animator, "Animator")
-PROTOPLAY_REGISTER(SerializedMonoBehaviour, "SerializedMonoBehaviour")
-PROTOPLAY_REGISTER(ScriptableObject, "ScriptableObject")
 
 }  // namespace engine

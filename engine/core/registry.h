@@ -185,19 +185,15 @@ const TypeInfo& TypeInfoOf() {
   return info;
 }
 
-// Registers T under `name` from a static initialiser.
+// Makes T known to scene data under `name` (its class name without
+// namespace, by convention). Called from a registration function; naming the
+// same type again is harmless, naming another type the same way throws.
 template <class T>
-struct TypeRegistrar {
-  explicit TypeRegistrar(const std::string& name) { Registry::Instance().Add(name, typeid(T), &TypeInfoOf<T>); }
-};
+void RegisterType(const std::string& name) {
+  Registry::Instance().Add(name, typeid(T), &TypeInfoOf<T>);
+}
 
 }  // namespace engine
-
-#define PROTOPLAY_CAT2(a, b) a##b
-#define PROTOPLAY_CAT(a, b) PROTOPLAY_CAT2(a, b)
-// Registers a type for scene data under its class name (without namespace).
-#define PROTOPLAY_REGISTER(Type, Name) \
-  static const ::engine::TypeRegistrar<Type> PROTOPLAY_CAT(protoplayRegistrar_, __COUNTER__){Name};
 
 #include "engine/core/codec.h"
 

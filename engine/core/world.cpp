@@ -26,8 +26,15 @@ std::vector<std::function<void()>>& LaunchHooks() {
 }
 }  // namespace
 
-void RegisterModule(ModuleRegistration r) { Modules().push_back(std::move(r)); }
-void RegisterAssetLoader(std::type_index type, AssetLoader loader) { Loaders()[type] = std::move(loader); }
+void RegisterModule(ModuleRegistration r) {
+  for (const ModuleRegistration& m : Modules())
+    if (m.name == r.name) throw InvalidOperationException("the module '" + r.name + "' is registered twice");
+  Modules().push_back(std::move(r));
+}
+void RegisterAssetLoader(std::type_index type, AssetLoader loader) {
+  if (!Loaders().emplace(type, std::move(loader)).second)
+    throw InvalidOperationException("a second asset loader for " + DemangledName(type.name()));
+}
 void RegisterLaunchHook(std::function<void()> hook) { LaunchHooks().push_back(std::move(hook)); }
 
 std::string World::DefaultAssetsRoot() {

@@ -45,19 +45,19 @@ class WorldModule {
 
 struct ModuleRegistration {
   std::string name;
-  // Lower runs first inside every phase.
+  // Lower runs first inside every phase; modules of equal order run in the
+  // order they were registered, which the fixed order of the registration
+  // functions makes the same in every program.
   int order;
   std::function<std::unique_ptr<WorldModule>(World&)> create;
 };
+// Every world constructed afterwards makes one of the module. A name that is
+// already registered throws: a registration function ran twice.
 void RegisterModule(ModuleRegistration registration);
-
-// Registers a module type from a static initialiser.
 template <class M>
-struct ModuleRegistrar {
-  ModuleRegistrar(const std::string& name, int order) {
-    RegisterModule({name, order, [](World& w) { return std::make_unique<M>(w); }});
-  }
-};
+void RegisterModule(const std::string& name, int order) {
+  RegisterModule({name, order, [](World& w) { return std::make_unique<M>(w); }});
+}
 
 // One entry of the build list: a scene file under assets/, or a scene built
 // in code (tests).
@@ -269,11 +269,12 @@ class World {
 // loader of the most derived registered base type of the requested one is
 // used.
 using AssetLoader = std::function<std::unique_ptr<Asset>(World&, const std::string& path)>;
+// A second loader for the same type throws.
 void RegisterAssetLoader(std::type_index type, AssetLoader loader);
 template <class T>
-struct AssetLoaderRegistrar {
-  explicit AssetLoaderRegistrar(AssetLoader l) { RegisterAssetLoader(typeid(T), std::move(l)); }
-};
+void RegisterAssetLoader(AssetLoader loader) {
+  RegisterAssetLoader(typeid(T), std::move(loader));
+}
 
 // Runs once per launch, after the first scene has loaded (after its
 // objects' creation calls).

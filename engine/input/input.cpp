@@ -7,7 +7,6 @@ namespace engine {
 namespace {
 // Before every other module's input step: the event system reads this
 // frame's pointer events.
-ModuleRegistrar<InputModule> registrar("input", -100);
 
 InputModule* CurrentInput() {
   World* w = World::CurrentOrNull();
@@ -93,7 +92,5 @@ int Input::TouchCount() {
   InputModule* in = CurrentInput();
   return in ? static_cast<int>(in->Fingers().size()) : 0;
 }
-
-PROTOPLAY_REGISTER(FingerEvents, "FingerEvents")
 
 }  // namespace engine

@@ -93,10 +93,4 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
   return World::Current().GetModule<PhysicsModule>().RaycastAll(origin, direction, maxDistance, hitTriggers);
 }
 
-PROTOPLAY_REGISTER(Rigidbody, "Rigidbody")
-PROTOPLAY_REGISTER(Collider, "Collider")
-PROTOPLAY_REGISTER(BoxCollider, "BoxCollider")
-PROTOPLAY_REGISTER(SphereCollider, "SphereCollider")
-PROTOPLAY_REGISTER(CapsuleCollider, "CapsuleCollider")
-
 }  // namespace engine

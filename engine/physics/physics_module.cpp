@@ -719,6 +719,4 @@ void PhysicsModule::Remove(Rigidbody& rb) {
   rb.physics_ = nullptr;
 }
 
-static ModuleRegistrar<PhysicsModule> physicsModule("physics", 10);
-
 }  // namespace engine

@@ -9,8 +9,6 @@ namespace engine {
 
 namespace {
 
-ModuleRegistrar<JavaBridgeModule> registrar("java_bridge", 0);
-
 JavaBridgeModule& Bridge() { return World::Current().GetModule<JavaBridgeModule>(); }
 
 std::string Env(const char* name) {

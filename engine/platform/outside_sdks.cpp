@@ -8,9 +8,6 @@ namespace engine {
 
 namespace {
 
-ModuleRegistrar<SocialSdkModule> socialRegistrar("social_sdk", 0);
-ModuleRegistrar<AdNetworkModule> adsRegistrar("ad_network_sdk", 0);
-
 SocialSdkModule& Social() { return World::Current().GetModule<SocialSdkModule>(); }
 AdNetworkModule& Ads() { return World::Current().GetModule<AdNetworkModule>(); }
 

@@ -7,7 +7,6 @@
 namespace engine {
 
 namespace {
-ModuleRegistrar<PlatformModule> registrar("platform", 0);
 
 PlatformModule& State() { return World::Current().GetModule<PlatformModule>(); }
 

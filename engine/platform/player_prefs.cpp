@@ -11,7 +11,6 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-ModuleRegistrar<PreferencesModule> registrar("preferences", 0);
 
 PreferencesModule& Store() { return World::Current().GetModule<PreferencesModule>(); }
 

@@ -32,6 +32,8 @@ class DataAssetContext : public LoadContext {
   World& world_;
 };
 
+}  // namespace
+
 std::unique_ptr<Asset> LoadDataAsset(World& world, const std::string& path) {
   // Files being loaded now: an asset that refers back to one of them would
   // never finish.
@@ -71,10 +73,6 @@ std::unique_ptr<Asset> LoadDataAsset(World& world, const std::string& path) {
   }
   return asset;
 }
-
-AssetLoaderRegistrar<ScriptableObject> registrar(&LoadDataAsset);
-
-}  // namespace
 
 std::vector<ScriptableObject*> Resources::LoadAllDataAssets(const std::string& folder) {
   World& world = World::Current();

@@ -28,4 +28,7 @@ struct Resources {
 // registered name.
 std::string ToString(const Object& object);
 
+// Reads a data asset file (JSON: its "type" and fields).
+std::unique_ptr<Asset> LoadDataAsset(World& world, const std::string& path);
+
 }  // namespace engine

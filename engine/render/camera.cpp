@@ -85,6 +85,4 @@ Ray Camera::ScreenPointToRay(const Vector2& screen) const {
   return {onNear, dir};
 }
 
-PROTOPLAY_REGISTER(Camera, "Camera")
-
 }  // namespace engine

@@ -194,6 +194,4 @@ std::vector<GlyphQuad> FontAtlas::Layout(const std::string& utf8, float size, co
   return quads;
 }
 
-static ModuleRegistrar<FontAtlas> registrar("render_fonts", 0);
-
 }  // namespace engine

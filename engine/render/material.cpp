@@ -1,7 +1,7 @@
 #include "engine/render/material.h"
 
+#include "engine/core/asset_json.h"
 #include "engine/core/scene_file.h"
-#include "engine/render/asset_json.h"
 
 namespace engine {
 
@@ -20,13 +20,12 @@ Color Material::GetColor(const std::string& name) const {
   return it == colors_.end() ? Color(0) : it->second;
 }
 
-namespace {
-std::unique_ptr<Asset> LoadMaterial(World& world, const std::string& path) {
+std::unique_ptr<Asset> LoadMaterialAsset(World& world, const std::string& path) {
   const Json doc = ReadAssetJson(world, path);
   if (!doc.is_object()) throw SceneLoadError(path + ": expected an object");
-  render_detail::CheckKeys(doc, {"shader", "colors", "mainTexture"}, path);
+  asset_json::CheckKeys(doc, {"shader", "colors", "mainTexture"}, path);
   std::string shaderName;
-  if (!render_detail::ReadKey(doc, "shader", shaderName, path)) throw SceneLoadError(path + ": \"shader\" is required");
+  if (!asset_json::ReadKey(doc, "shader", shaderName, path)) throw SceneLoadError(path + ": \"shader\" is required");
   Shader* shader = Shader::Find(shaderName);
   if (!shader) throw SceneLoadError(path + ": no shader '" + shaderName + "' (assets/shaders/" + shaderName + ".json)");
   auto material = std::make_unique<Material>(shader);
@@ -35,20 +34,16 @@ std::unique_ptr<Asset> LoadMaterial(World& world, const std::string& path) {
     if (!colors.is_object()) throw SceneLoadError(path + ": \"colors\" is an object of name: [r, g, b, a]");
     for (auto c = colors.begin(); c != colors.end(); ++c) {
       Color value;
-      render_detail::ReadKey(colors, c.key(), value, path + ": colors");
+      asset_json::ReadKey(colors, c.key(), value, path + ": colors");
       material->SetColor(c.key(), value);
     }
   }
   std::string texture;
-  if (render_detail::ReadKey(doc, "mainTexture", texture, path))
+  if (asset_json::ReadKey(doc, "mainTexture", texture, path))
     material->SetMainTexture(world.LoadAsset<Texture2D>(texture));
   std::string name = path.substr(path.find_last_of('/') + 1);
   material->SetName(name.substr(0, name.rfind('.')));
   return material;
 }
-}  // namespace
-
-static AssetLoaderRegistrar<Material> materialLoader(&LoadMaterial);
-PROTOPLAY_REGISTER(Material, "Material")
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/asset.h"
@@ -9,6 +10,8 @@
 #include "engine/render/texture.h"
 
 namespace engine {
+
+class World;
 
 // A shader with values for its properties: named colours and a main texture.
 // Loaded from a JSON file under assets/ ({"asset": "materials/x.json"}):
@@ -41,5 +44,8 @@ class Material : public Asset {
   std::map<std::string, Color> colors_;
   Ref<Texture2D> mainTexture_;
 };
+
+// Reads a material file (JSON: shader name, colours, main texture).
+std::unique_ptr<Asset> LoadMaterialAsset(World& world, const std::string& path);
 
 }  // namespace engine

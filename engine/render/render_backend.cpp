@@ -1,7 +1,3 @@
 #include "engine/render/render_backend.h"
 
-namespace engine {
-
-static ModuleRegistrar<RenderModule> registrar("render", RenderModule::kOrder);
-
-}  // namespace engine
+namespace engine {}  // namespace engine

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/asset_json.h"
 #include "engine/core/scene_file.h"
-#include "engine/render/asset_json.h"
 #include "engine/render/builtins.h"
 
 namespace engine {
@@ -33,8 +33,6 @@ Texture2D& Builtins::White() {
   return *white_;
 }
 
-static ModuleRegistrar<Builtins> registrar("render_builtins", 0);
-
 }  // namespace render_detail
 
 namespace {
@@ -53,7 +51,7 @@ struct ShaderLoader {
   static std::unique_ptr<Asset> Load(World& world, const std::string& path) {
     const Json doc = ReadAssetJson(world, path);
     if (!doc.is_object()) throw SceneLoadError(path + ": expected an object");
-    render_detail::CheckKeys(doc, {"colors", "textures", "vertex", "fragment"}, path);
+    asset_json::CheckKeys(doc, {"colors", "textures", "vertex", "fragment"}, path);
     auto shader = std::make_unique<Shader>();
     std::string name = path;
     if (name.starts_with("shaders/")) name = name.substr(8);
@@ -63,15 +61,19 @@ struct ShaderLoader {
       const Json& colors = doc["colors"];
       if (!colors.is_object()) throw SceneLoadError(path + ": \"colors\" is an object of name: [r, g, b, a]");
       for (auto c = colors.begin(); c != colors.end(); ++c)
-        render_detail::ReadKey(colors, c.key(), shader->colors_[c.key()], path + ": colors");
+        asset_json::ReadKey(colors, c.key(), shader->colors_[c.key()], path + ": colors");
     }
-    render_detail::ReadKey(doc, "textures", shader->textures_, path);
+    asset_json::ReadKey(doc, "textures", shader->textures_, path);
     std::string source;
-    if (render_detail::ReadKey(doc, "vertex", source, path)) shader->vertexSource_ = ReadText(world, source);
-    if (render_detail::ReadKey(doc, "fragment", source, path)) shader->fragmentSource_ = ReadText(world, source);
+    if (asset_json::ReadKey(doc, "vertex", source, path)) shader->vertexSource_ = ReadText(world, source);
+    if (asset_json::ReadKey(doc, "fragment", source, path)) shader->fragmentSource_ = ReadText(world, source);
     return shader;
   }
 };
+
+std::unique_ptr<Asset> LoadShaderAsset(World& world, const std::string& path) {
+  return ShaderLoader::Load(world, path);
+}
 
 Shader* Shader::Find(const std::string& name) {
   World& world = World::Current();
@@ -83,8 +85,5 @@ Shader* Shader::Find(const std::string& name) {
 bool Shader::HasProperty(const std::string& name) const {
   return colors_.count(name) || std::find(textures_.begin(), textures_.end(), name) != textures_.end();
 }
-
-static AssetLoaderRegistrar<Shader> shaderLoader(&ShaderLoader::Load);
-PROTOPLAY_REGISTER(Shader, "Shader")
 
 }  // namespace engine

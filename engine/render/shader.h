@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "engine/core/registry.h"
 
 namespace engine {
+
+class World;
 
 // A shader known by name. The engine knows "UI/Default" itself; any other
 // name NAME is the file assets/shaders/NAME.json (so "UI/TutorialLayerImage"
@@ -51,5 +54,8 @@ class Shader : public Asset {
   std::string vertexSource_;
   std::string fragmentSource_;
 };
+
+// Reads a shader file (JSON naming its colours, textures and GLSL sources).
+std::unique_ptr<Asset> LoadShaderAsset(World& world, const std::string& path);
 
 }  // namespace engine

@@ -63,7 +63,8 @@ struct TextureLoader {
   }
 };
 
-static AssetLoaderRegistrar<Texture2D> textureLoader(&TextureLoader::Load);
-PROTOPLAY_REGISTER(Texture2D, "Texture2D")
+std::unique_ptr<Asset> LoadTextureAsset(World& world, const std::string& path) {
+  return TextureLoader::Load(world, path);
+}
 
 }  // namespace engine

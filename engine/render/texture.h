@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/asset.h"
@@ -7,6 +9,8 @@
 #include "engine/core/registry.h"
 
 namespace engine {
+
+class World;
 
 // An RGBA8 image. Loaded from a PNG under assets/ ({"asset": "ui/x.png"}),
 // or made in code. Rows run from the bottom up, so pixel (0, 0) is the
@@ -39,5 +43,8 @@ class Texture2D : public Asset {
   std::vector<std::uint8_t> pixels_;
   std::uint64_t version_ = 0;
 };
+
+// Reads a PNG image.
+std::unique_ptr<Asset> LoadTextureAsset(World& world, const std::string& path);
 
 }  // namespace engine

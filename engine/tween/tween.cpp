@@ -560,6 +560,4 @@ void TweenModule::OnShutdown() {
   tweens_.clear();
 }
 
-static ModuleRegistrar<TweenModule> registrar("tween", 300);
-
 }  // namespace engine

@@ -10,6 +10,4 @@ void Button::OnPointerClick(PointerEventData& eventData) {
   onClick.Invoke();
 }
 
-PROTOPLAY_REGISTER(Button, "Button")
-
 }  // namespace engine

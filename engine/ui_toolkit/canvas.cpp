@@ -106,7 +106,4 @@ float CanvasGroup::CombinedAlpha(const GameObject& go) {
   return alpha;
 }
 
-PROTOPLAY_REGISTER(Canvas, "Canvas")
-PROTOPLAY_REGISTER(CanvasGroup, "CanvasGroup")
-
 }  // namespace engine

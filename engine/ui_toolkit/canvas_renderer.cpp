@@ -26,6 +26,4 @@ void CanvasRenderer::Clear() {
   materials_.clear();
 }
 
-PROTOPLAY_REGISTER(CanvasRenderer, "CanvasRenderer")
-
 }  // namespace engine

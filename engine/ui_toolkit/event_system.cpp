@@ -4,6 +4,7 @@
 
 #include "engine/core/statics.h"
 #include "engine/ui_toolkit/raycaster.h"
+#include "engine/ui_toolkit/register.h"
 #include "engine/ui_toolkit/selectable.h"
 
 namespace engine {
@@ -152,9 +153,10 @@ class EventSystemUpdate : public WorldModule {
  private:
   World& world_;
 };
-ModuleRegistrar<EventSystemUpdate> eventSystemUpdate("ui_events", -50);
 }  // namespace
 
-PROTOPLAY_REGISTER(EventSystem, "EventSystem")
+std::unique_ptr<WorldModule> detail::MakeEventSystemModule(World& world) {
+  return std::make_unique<EventSystemUpdate>(world);
+}
 
 }  // namespace engine

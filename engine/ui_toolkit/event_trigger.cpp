@@ -12,6 +12,4 @@ void EventTrigger::Run(EventTriggerType id, BaseEventData& eventData) {
   }
 }
 
-PROTOPLAY_REGISTER(EventTrigger, "EventTrigger")
-
 }  // namespace engine

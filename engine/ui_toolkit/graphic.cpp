@@ -154,6 +154,4 @@ Material& CanvasUpdate::DefaultMaterial() {
   return *defaultMaterial_;
 }
 
-static ModuleRegistrar<CanvasUpdate> canvasUpdate("ui_canvas", CanvasUpdate::kOrder);
-
 }  // namespace engine

@@ -66,6 +66,4 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
   }
 }
 
-PROTOPLAY_REGISTER(GraphicRaycaster, "GraphicRaycaster")
-
 }  // namespace engine

@@ -268,6 +268,4 @@ void Image::GenerateFilled(VertexHelper& vh) const {
   vh.AddQuad({v.x, v.y}, {v.z, v.w}, ToColor32(GetColor()), {uv.x, uv.y}, {uv.z, uv.w});
 }
 
-PROTOPLAY_REGISTER(Image, "Image")
-
 }  // namespace engine

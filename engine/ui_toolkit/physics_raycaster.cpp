@@ -20,6 +20,4 @@ void PhysicsRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
   }
 }
 
-PROTOPLAY_REGISTER(PhysicsRaycaster, "PhysicsRaycaster")
-
 }  // namespace engine

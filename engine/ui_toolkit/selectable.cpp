@@ -84,6 +84,4 @@ void Selectable::UpdateTint() {
   if (auto* cr = g->GetComponent<CanvasRenderer>()) cr->SetColor(tint);
 }
 
-PROTOPLAY_REGISTER(Selectable, "Selectable")
-
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/ui_toolkit/sprite.h"
 
+#include "engine/core/asset_json.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
-#include "engine/render/asset_json.h"
 
 namespace engine {
 
@@ -57,14 +57,14 @@ struct SpriteLoader {
     }
     const Json doc = ReadAssetJson(world, path);
     if (!doc.is_object()) throw SceneLoadError(path + ": expected an object");
-    render_detail::CheckKeys(
-        doc, {"texture", "textureSize", "rect", "border", "padding", "pixelsPerUnit", "packingMode"}, path);
+    asset_json::CheckKeys(doc, {"texture", "textureSize", "rect", "border", "padding", "pixelsPerUnit", "packingMode"},
+                          path);
     std::string texturePath;
     Vector2 textureSize(0);
-    if (render_detail::ReadKey(doc, "texture", texturePath, path)) {
+    if (asset_json::ReadKey(doc, "texture", texturePath, path)) {
       if (doc.contains("textureSize")) throw SceneLoadError(path + ": give \"texture\" or \"textureSize\", not both");
       sprite->texture_ = world.LoadAsset<Texture2D>(texturePath);
-    } else if (render_detail::ReadKey(doc, "textureSize", textureSize, path)) {
+    } else if (asset_json::ReadKey(doc, "textureSize", textureSize, path)) {
       if (textureSize.x < 1 || textureSize.y < 1) throw SceneLoadError(path + ": \"textureSize\" must be positive");
       sprite->texture_ = &world.AddAsset(
           std::make_unique<Texture2D>(static_cast<int>(textureSize.x), static_cast<int>(textureSize.y)));
@@ -72,22 +72,23 @@ struct SpriteLoader {
       throw SceneLoadError(path + ": a sprite needs \"texture\" (an image) or \"textureSize\"");
     }
     sprite->rect_ = {0, 0, static_cast<float>(sprite->TextureWidth()), static_cast<float>(sprite->TextureHeight())};
-    render_detail::ReadKey(doc, "rect", sprite->rect_, path);
+    asset_json::ReadKey(doc, "rect", sprite->rect_, path);
     if (sprite->rect_.width < 0 || sprite->rect_.height < 0)
       throw SceneLoadError(path + ": \"rect\" has a negative size");
     for (const char* key : {"border", "padding"})
       if (doc.contains(key) && (!doc[key].is_array() || doc[key].size() != 4))
         throw SceneLoadError(path + ": \"" + key + "\": expected 4 numbers (left, bottom, right, top)");
-    render_detail::ReadKey(doc, "border", sprite->border_, path);
-    render_detail::ReadKey(doc, "padding", sprite->padding_, path);
-    render_detail::ReadKey(doc, "pixelsPerUnit", sprite->pixelsPerUnit_, path);
+    asset_json::ReadKey(doc, "border", sprite->border_, path);
+    asset_json::ReadKey(doc, "padding", sprite->padding_, path);
+    asset_json::ReadKey(doc, "pixelsPerUnit", sprite->pixelsPerUnit_, path);
     if (!(sprite->pixelsPerUnit_ > 0)) throw SceneLoadError(path + ": \"pixelsPerUnit\" must be positive");
-    render_detail::ReadKey(doc, "packingMode", sprite->packingMode_, path);
+    asset_json::ReadKey(doc, "packingMode", sprite->packingMode_, path);
     return sprite;
   }
 };
 
-static AssetLoaderRegistrar<Sprite> spriteLoader(&SpriteLoader::Load);
-PROTOPLAY_REGISTER(Sprite, "Sprite")
+std::unique_ptr<Asset> LoadSpriteAsset(World& world, const std::string& path) {
+  return SpriteLoader::Load(world, path);
+}
 
 }  // namespace engine

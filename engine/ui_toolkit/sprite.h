@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <string>
+
 #include "engine/core/asset.h"
 #include "engine/core/enum_traits.h"
 #include "engine/core/math.h"
@@ -6,6 +9,8 @@
 #include "engine/render/texture.h"
 
 namespace engine {
+
+class World;
 
 // How a sprite was packed: Tight sprites hug their pixels, Rectangle sprites
 // keep their whole rectangle.
@@ -71,5 +76,8 @@ class Sprite : public Asset {
   float pixelsPerUnit_ = 100;
   SpritePackingMode packingMode_ = SpritePackingMode::Rectangle;
 };
+
+// Reads an image as a whole-texture sprite, or a sprite file (JSON) cutting one from a texture.
+std::unique_ptr<Asset> LoadSpriteAsset(World& world, const std::string& path);
 
 }  // namespace engine

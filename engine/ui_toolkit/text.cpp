@@ -43,7 +43,4 @@ void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
     vh.AddQuad(q.min, q.max, color, q.uvMin, q.uvMax);
 }
 
-PROTOPLAY_REGISTER(Text, "Text")
-PROTOPLAY_REGISTER(TextLabel, "TextLabel")
-
 }  // namespace engine

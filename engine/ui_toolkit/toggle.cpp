@@ -121,7 +121,4 @@ void ToggleGroup::Unregister(Toggle& toggle) {
   std::erase_if(toggles_, [&](const Ref<Toggle>& t) { return !t || t.Get() == &toggle; });
 }
 
-PROTOPLAY_REGISTER(Toggle, "Toggle")
-PROTOPLAY_REGISTER(ToggleGroup, "ToggleGroup")
-
 }  // namespace engine

@@ -69,5 +69,3 @@ void Chip::Animate() {
     PlaySound = true;
   }
 }
-
-PROTOPLAY_REGISTER(Chip, "Chip")

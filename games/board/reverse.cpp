@@ -149,5 +149,3 @@ int Reverse::GetFlipChipCount() const {
 int Reverse::GetClearChipCount() const {
   return Count([](const Chip& c) { return !c.Fliping; });
 }
-
-PROTOPLAY_REGISTER(Reverse, "Reverse")

@@ -38,5 +38,3 @@ void Fat::Death() {
   Destroy(_collider.Get());
   _animator->SetEnabled(false);
 }
-
-PROTOPLAY_REGISTER(Fat, "Fat")

@@ -18,5 +18,3 @@ void FatChara::OnCollisionEnter(const Collision& collision) {
   fat->Death();
   Destroy(this);
 }
-
-PROTOPLAY_REGISTER(FatChara, "FatChara")

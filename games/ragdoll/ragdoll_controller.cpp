@@ -39,5 +39,3 @@ void RagdollController::SetForce(Vector3 v) {
   for (auto& r : _rigidbodies)
     if (Rigidbody* body = r.Get()) body->AddForce(v, ForceMode::Impulse);
 }
-
-PROTOPLAY_REGISTER(RagdollController, "RagdollController")

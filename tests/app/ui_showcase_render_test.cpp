@@ -42,7 +42,8 @@ bool Yellow(Color32 c) { return c.r > 200 && c.g > 160 && c.b < 120; }
 bool Orange(Color32 c) { return c.r > 200 && c.g > 140 && c.g < 215 && c.b < 150; }
 
 TEST_F(UiShowcaseRenderTest, ControlsShowTheirStateAndTapsChangeOnlyWhatTheyShould) {
-  if (!Shoot("frames 3\n", "before.png")) GTEST_SKIP() << "no display";
+  // After the entrances (the loading button pops in from 0.3 s to 0.5 s).
+  if (!Shoot("wait 1\n", "before.png")) GTEST_SKIP() << "no display";
   ASSERT_TRUE(Shoot("wait 1\ntap-object Canvas/Toggle\ntap-object Canvas/CheckBox\ntap-object Canvas/Load\nwait 0.4\n",
                     "after.png"));
   World shots(dir.Path());

@@ -6,7 +6,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/input/input.h"
-#include "engine/render/window.h"
+#include "engine/sdl_gl/window.h"
 #include "support/fixture.h"
 
 using namespace engine;
@@ -21,11 +21,11 @@ class AppMessages : public MonoBehaviour {
   void OnApplicationFocus(bool focused) override { messages->push_back(focused ? "focus" : "blur"); }
   void OnApplicationPause(bool paused) override { messages->push_back(paused ? "pause" : "resume"); }
 };
-PROTOPLAY_REGISTER(AppMessages, "AppMessages")
 
 class WindowDeviceTest : public testing_support::WorldTest {
  protected:
   void SetUp() override {
+    RegisterType<AppMessages>("AppMessages");
     std::string error;
     WindowOptions options;
     options.visible = false;

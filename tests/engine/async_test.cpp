@@ -34,7 +34,6 @@ class AsyncHost : public MonoBehaviour {
     ++resumed;
   }
 };
-PROTOPLAY_REGISTER(AsyncHost, "AsyncHost")
 
 // Records that the coroutine frame holding it has been destroyed.
 struct FrameGuard {
@@ -51,7 +50,10 @@ struct RoutineProbe {
 
 class Async : public WorldTest {
  protected:
-  void SetUp() override { trace.clear(); }
+  void SetUp() override {
+    RegisterType<AsyncHost>("AsyncHost");
+    trace.clear();
+  }
   // Frames still suspended are destroyed with the world, and may write to
   // the fixture's probes then.
   void TearDown() override { worldPtr.reset(); }

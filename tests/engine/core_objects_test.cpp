@@ -36,11 +36,13 @@ class Probe : public MonoBehaviour {
   void OnDisable() override { calls.push_back(GetGameObject().GetName() + ".OnDisable"); }
   void OnDestroy() override { calls.push_back(GetGameObject().GetName() + ".OnDestroy"); }
 };
-PROTOPLAY_REGISTER(Probe, "Probe")
 
 class CoreObjects : public WorldTest {
  protected:
-  void SetUp() override { calls.clear(); }
+  void SetUp() override {
+    RegisterType<Probe>("Probe");
+    calls.clear();
+  }
 };
 
 TEST_F(CoreObjects, HandleStaysAliveUntilEndOfFrame) {
@@ -86,9 +88,9 @@ class Early : public MonoBehaviour {
   static void Reflect(TypeBuilder<Early>& t) { t.Base<MonoBehaviour>().ExecutionOrder(-10); }
   void Start() override { calls.push_back(GetGameObject().GetName() + ".EarlyStart"); }
 };
-PROTOPLAY_REGISTER(Early, "CoreObjectsEarly")
 
 TEST_F(CoreObjects, ExecutionOrderMakesATypeStartFirst) {
+  RegisterType<Early>("CoreObjectsEarly");
   LoadScene(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
                             {"name": "B", "components": [{"type": "CoreObjectsEarly"}]}]})");
   calls.clear();
@@ -111,9 +113,9 @@ class Restless : public MonoBehaviour {
     for (int i = 0; i < 8; ++i) GetGameObject().AddComponent<Probe>();
   }
 };
-PROTOPLAY_REGISTER(Restless, "CoreObjectsRestless")
 
 TEST_F(CoreObjects, DestroyCallsMayAddComponentsAndAFailedCopyLeavesNothing) {
+  RegisterType<Restless>("CoreObjectsRestless");
   GameObject& go = GameObject::Create("R");
   go.AddComponent<Restless>();
   go.AddComponent<Probe>();

@@ -117,9 +117,9 @@ class FingerProbe : public MonoBehaviour {
   }
   std::vector<std::string> seen;
 };
-PROTOPLAY_REGISTER(FingerProbe, "FingerProbe")
 
 TEST_F(InputTest, FingerEventPassesTheFingerEveryFrameItTouches) {
+  RegisterType<FingerProbe>("FingerProbe");
   LoadScene(R"({"objects": [
     {"name": "Touch", "components": [{"type": "FingerEvents", "onFingerUpdate": {"listeners": [
       {"target": {"ref": "Player", "component": "FingerProbe"}, "method": "Track"}]}}]},
@@ -139,6 +139,7 @@ TEST_F(InputTest, FingerEventPassesTheFingerEveryFrameItTouches) {
 }
 
 TEST_F(InputTest, FingerCannotBeAFixedListenerArgument) {
+  RegisterType<FingerProbe>("FingerProbe");
   try {
     LoadScene(R"({"objects": [
       {"name": "Touch", "components": [{"type": "FingerEvents", "onFingerUpdate": {"listeners": [

@@ -1,6 +1,6 @@
 // Plays through OpenAL into its file-writing device, so that what a player
 // would hear can be read back.
-#include "engine/audio/openal_backend.h"
+#include "engine/openal/openal_backend.h"
 
 #include <gtest/gtest.h>
 

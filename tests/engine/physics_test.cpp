@@ -45,7 +45,6 @@ class ContactProbe : public MonoBehaviour, public ContactListener {
     return out;
   }
 };
-PROTOPLAY_REGISTER(ContactProbe, "ContactProbe")
 
 // Pushes its body once per frame, from Update.
 class FramePusher : public MonoBehaviour {
@@ -53,7 +52,6 @@ class FramePusher : public MonoBehaviour {
   static void Reflect(TypeBuilder<FramePusher>& t) { t.Base<MonoBehaviour>(); }
   void Update() override { GetComponent<Rigidbody>()->AddForce(Vector3(0, 0, 1)); }
 };
-PROTOPLAY_REGISTER(FramePusher, "FramePusher")
 
 // Destroys itself at its first contact, as a one-shot contact reaction does.
 class OneShotContact : public MonoBehaviour, public ContactListener {
@@ -65,12 +63,16 @@ class OneShotContact : public MonoBehaviour, public ContactListener {
     Destroy(this);
   }
 };
-PROTOPLAY_REGISTER(OneShotContact, "OneShotContact")
 
 constexpr float kDt = 0.02f;
 
 class PhysicsTest : public WorldTest {
  protected:
+  PhysicsTest() {
+    RegisterType<ContactProbe>("ContactProbe");
+    RegisterType<FramePusher>("FramePusher");
+    RegisterType<OneShotContact>("OneShotContact");
+  }
   Vector3 Pos(const std::string& path) { return Find(path).GetTransform().GetPosition(); }
   Rigidbody& Body(const std::string& path) { return *Find(path).GetComponent<Rigidbody>(); }
   ContactProbe& Probe(const std::string& path) { return *Find(path).GetComponent<ContactProbe>(); }

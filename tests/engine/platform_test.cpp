@@ -40,10 +40,6 @@ class Palette : public ScriptableObject {
  public:
   static void Reflect(TypeBuilder<Palette>& t) { t.Base<ScriptableObject>(); }
 };
-PROTOPLAY_REGISTER(Starter, "Starter")
-PROTOPLAY_REGISTER(SocialStarter, "SocialStarter")
-PROTOPLAY_REGISTER(AdsStarter, "AdsStarter")
-PROTOPLAY_REGISTER(Palette, "Palette")
 
 class StarterHolder : public MonoBehaviour {
  public:
@@ -52,13 +48,19 @@ class StarterHolder : public MonoBehaviour {
   }
   Ref<Starter> starter;
 };
-PROTOPLAY_REGISTER(StarterHolder, "StarterHolder")
 
 class PlatformTest : public ::testing::Test {
  protected:
   TempDir assets;
   LogCapture log;
   std::unique_ptr<World> world;
+  PlatformTest() {
+    RegisterType<Starter>("Starter");
+    RegisterType<SocialStarter>("SocialStarter");
+    RegisterType<AdsStarter>("AdsStarter");
+    RegisterType<Palette>("Palette");
+    RegisterType<StarterHolder>("StarterHolder");
+  }
   void Start() { world = std::make_unique<World>(assets.Path()); }
 };
 
@@ -141,17 +143,18 @@ TEST_F(PlatformTest, UnreadablePreferencesStartEmptyWithAnError) {
 }
 
 std::vector<std::string> launchCalls;
-const bool launchHookRegistered = (RegisterLaunchHook([] { launchCalls.push_back("hook"); }), true);
 
 class LaunchProbe : public MonoBehaviour {
  public:
   void Awake() override { launchCalls.push_back(GetGameObject().GetName() + ".Awake"); }
   void Start() override { launchCalls.push_back(GetGameObject().GetName() + ".Start"); }
 };
-PROTOPLAY_REGISTER(LaunchProbe, "LaunchProbe")
 
 TEST_F(PlatformTest, LaunchHookRunsOnceAfterTheFirstSceneHasLoaded) {
-  ASSERT_TRUE(launchHookRegistered);
+  // Hooks stay for the program's life: every later world's first load runs this one too.
+  static const bool hookRegistered = (RegisterLaunchHook([] { launchCalls.push_back("hook"); }), true);
+  ASSERT_TRUE(hookRegistered);
+  RegisterType<LaunchProbe>("LaunchProbe");
   assets.Write("scenes/a.json", R"({"objects": [{"name": "A", "components": [{"type": "LaunchProbe"}]}]})");
   assets.Write("scenes/b.json", R"({"objects": [{"name": "B", "components": [{"type": "LaunchProbe"}]}]})");
   assets.Write("build.json", R"({"scenes": ["scenes/a.json", "scenes/b.json"]})");

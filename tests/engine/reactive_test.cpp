@@ -89,9 +89,11 @@ class Scored : public MonoBehaviour {
     t.Base<MonoBehaviour>().Field("score", &Scored::score).Field("target", &Scored::target);
   }
 };
-PROTOPLAY_REGISTER(Scored, "Scored")
 
-class ReactiveFields : public WorldTest {};
+class ReactiveFields : public WorldTest {
+ protected:
+  ReactiveFields() { RegisterType<Scored>("Scored"); }
+};
 
 TEST_F(ReactiveFields, SceneDataSetsInstantiateCopiesWithRemappedRefsAndTheDumpShowsTheValue) {
   LoadScene(R"({"objects": [

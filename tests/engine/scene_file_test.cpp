@@ -55,8 +55,6 @@ class AbstractReading : public ScriptableObject {
   static void Reflect(TypeBuilder<AbstractReading>& t) { t.Base<ScriptableObject>(); }
   virtual void Read() = 0;
 };
-PROTOPLAY_REGISTER(Reading, "Reading")
-PROTOPLAY_REGISTER(AbstractReading, "AbstractReading")
 
 class Gauge : public MonoBehaviour {
  public:
@@ -88,7 +86,6 @@ class Gauge : public MonoBehaviour {
   Event<> onPing;
   int awakeValue = -1;
 };
-PROTOPLAY_REGISTER(Gauge, "Gauge")
 
 class SceneFileTest : public ::testing::Test {
  protected:
@@ -96,7 +93,12 @@ class SceneFileTest : public ::testing::Test {
   LogCapture log;
   std::unique_ptr<World> world = std::make_unique<World>(assets.Path());
 
-  void SetUp() override { awakes.clear(); }
+  void SetUp() override {
+    RegisterType<Reading>("Reading");
+    RegisterType<AbstractReading>("AbstractReading");
+    RegisterType<Gauge>("Gauge");
+    awakes.clear();
+  }
   Scene& Load(const std::string& path) {
     Scene& s = world->CreateScene("test");
     LoadSceneFile(*world, path, s);

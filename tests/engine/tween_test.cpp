@@ -66,9 +66,9 @@ class TweenOrderProbe : public MonoBehaviour {
   void Update() override { inUpdate.push_back(GetTransform().GetLocalPosition().x); }
   void LateUpdate() override { inLateUpdate.push_back(GetTransform().GetLocalPosition().x); }
 };
-PROTOPLAY_REGISTER(TweenOrderProbe, "TweenOrderProbe")
 
 TEST_F(TweenTest, AdvancesAfterUpdateAndReadsItsStartWhenItStarts) {
+  RegisterType<TweenOrderProbe>("TweenOrderProbe");
   Transform& t = Make("A");
   auto& probe = t.GetGameObject().AddComponent<TweenOrderProbe>();
   DoLocalMove(t, {2, 0, 0}, 0.1f).SetDelay(0.05f);  // default ease
@@ -131,6 +131,7 @@ TEST_F(TweenTest, DelayedCallsAndUnscaledTweensRunAtTimeScaleZero) {
 }
 
 TEST_F(TweenTest, DelayedCallOfZeroRunsInTheNextTweenUpdate) {
+  RegisterType<TweenOrderProbe>("TweenOrderProbe");
   Transform& t = Make("A");
   auto& probe = t.GetGameObject().AddComponent<TweenOrderProbe>();
   Tweens::DelayedCall(0, [&] { t.SetLocalPosition({1, 0, 0}); });

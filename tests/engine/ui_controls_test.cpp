@@ -31,12 +31,12 @@ class RecordingButton : public Button {
     Button::OnPointerClick(e);
   }
 };
-PROTOPLAY_REGISTER(RecordingButton, "RecordingButton")
 
 // A 300 x 100 overlay canvas: Panel (with a canvas group) holds the button
 // (centre 150, 50) and a plain image beside it (centre 250, 50).
 class UiControls : public WorldTest {
  protected:
+  UiControls() { RegisterType<RecordingButton>("RecordingButton"); }
   void Load(const std::string& controls) {
     world.Settings().screenWidth = 300;
     world.Settings().screenHeight = 100;

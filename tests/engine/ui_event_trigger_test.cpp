@@ -16,7 +16,6 @@ class Marker : public MonoBehaviour {
   static void Reflect(TypeBuilder<Marker>& t) { t.Base<MonoBehaviour>().Method("Mark", &Marker::Mark); }
   void Mark(std::string what) { marks.push_back(what); }
 };
-PROTOPLAY_REGISTER(Marker, "Marker")
 
 // A 400 x 400 screen; the main camera looks along +Z at a unit cube on the
 // screen's centre, whose trigger has scene-bound entries.
@@ -24,6 +23,7 @@ class EventTrigger3D : public WorldTest {
  protected:
   EventTrigger* trigger = nullptr;
   void SetUp() override {
+    RegisterType<Marker>("Marker");
     marks.clear();
     world.Settings().screenWidth = 400;
     world.Settings().screenHeight = 400;

@@ -72,9 +72,9 @@ class HugeGraphic : public Graphic {
     for (int i = 0; i < count; ++i) vh.AddVert(Vector3(0), {}, Vector2(0));
   }
 };
-PROTOPLAY_REGISTER(HugeGraphic, "HugeGraphic")
 
 TEST_F(MeshLimit, GraphicOverTheLimitLogsAndKeepsItsLastMesh) {
+  RegisterType<HugeGraphic>("HugeGraphic");
   auto& huge = Find("Canvas").AddComponent<HugeGraphic>();
   huge.count = 64999;
   world.Tick();

@@ -24,13 +24,13 @@ class HoleImage : public Image, public IPointerClickHandler {
   }
   void OnPointerClick(PointerEventData&) override { ++clicks; }
 };
-PROTOPLAY_REGISTER(HoleImage, "HoleImage")
 
 // A 400 x 400 screen; the button covers 150..250 on both axes, the guard
 // (drawn after it, so in front) the whole screen with a hole 170..230.
 class RaycastFilter : public WorldTest {
  protected:
   void SetUp() override {
+    RegisterType<HoleImage>("HoleImage");
     world.Settings().screenWidth = 400;
     world.Settings().screenHeight = 400;
     LoadScene(R"({"objects": [

@@ -33,12 +33,12 @@ class RecordingGraphic : public Graphic {
     Graphic::UpdateMaterial();
   }
 };
-PROTOPLAY_REGISTER(RecordingGraphic, "RecordingGraphic")
 
 class GraphicRebuild : public WorldTest {
  protected:
   RecordingGraphic* g = nullptr;
   void SetUp() override {
+    RegisterType<RecordingGraphic>("RecordingGraphic");
     world.Settings().screenWidth = 400;
     world.Settings().screenHeight = 300;
     LoadScene(R"({"objects": [

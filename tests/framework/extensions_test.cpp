@@ -16,11 +16,14 @@ class Host : public MonoBehaviour {
  public:
   static void Reflect(TypeBuilder<Host>& t) { t.Base<MonoBehaviour>(); }
 };
-PROTOPLAY_REGISTER(Host, "ExtensionsTestHost")
 
 class ExtensionsTest : public WorldTest {
  protected:
-  Host& host = GameObject::Create("Host").AddComponent<Host>();
+  static Host& MakeHost() {
+    RegisterType<Host>("ExtensionsTestHost");
+    return GameObject::Create("Host").AddComponent<Host>();
+  }
+  Host& host = MakeHost();
 };
 
 TEST_F(ExtensionsTest, ExecWithIntervalRunsAtOnceThenAfterEachInterval) {

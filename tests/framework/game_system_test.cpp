@@ -15,7 +15,6 @@ class TestManager : public GameSystem::GameManager<GenericGameState> {
   static void Reflect(TypeBuilder<TestManager>& t) { t.Base<GameSystem::GameManager<GenericGameState>>(); }
   using GameManager::Clear;
 };
-PROTOPLAY_REGISTER(TestManager, "TestManager")
 
 // Records every event of every state with the current value it sees.
 struct Recorder {
@@ -71,7 +70,10 @@ TEST(StateMachineTest, MissingStatesFailWithMapFailures) {
   EXPECT_EQ(r.events, (std::vector<std::string>{"Start.Enter@Start", "Start.Exit@Start", "Start.Enter@Start"}));
 }
 
-class GameManagerTest : public WorldTest {};
+class GameManagerTest : public WorldTest {
+ protected:
+  GameManagerTest() { RegisterType<TestManager>("TestManager"); }
+};
 
 TEST_F(GameManagerTest, ManagerInSceneEntersStartAndForwardsToCurrentState) {
   LoadScene(R"({"objects": [{"name": "M", "components": [{"type": "TestManager"}]}]})");
@@ -101,7 +103,10 @@ struct ClearCase {
   int expected;
 };
 
-class ClearTest : public WorldTest, public ::testing::WithParamInterface<ClearCase> {};
+class ClearTest : public WorldTest, public ::testing::WithParamInterface<ClearCase> {
+ protected:
+  ClearTest() { RegisterType<TestManager>("TestManager"); }
+};
 
 TEST_P(ClearTest, AdvancesAlongTheBuildListAndWrapsToTheFirstGameScene) {
   const ClearCase c = GetParam();

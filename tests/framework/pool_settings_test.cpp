@@ -72,9 +72,9 @@ class SettingsProbe : public MonoBehaviour {
   static void Reflect(TypeBuilder<SettingsProbe>& t) { t.Base<MonoBehaviour>(); }
   void Awake() override { seenAtCreation = Application::TargetFrameRate(); }
 };
-PROTOPLAY_REGISTER(SettingsProbe, "SettingsProbe")
 
 TEST_F(LaunchAndRelayTest, LaunchSettingsApplyOnceAfterTheFirstSceneLoaded) {
+  RegisterType<SettingsProbe>("SettingsProbe");
   SetBuildList({R"({"objects": [{"name": "P", "components": [{"type": "SettingsProbe"}]}]})", R"({"objects": []})"});
   EXPECT_EQ(Application::TargetFrameRate(), -1);
   world.LoadSceneImmediate(0);

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/render/window.h"
+#include "engine/sdl_gl/window.h"
 #include "support/fixture.h"
 
 namespace testing_support {

@@ -1,4 +1,4 @@
-#include "engine/render/gl_renderer.h"
+#include "engine/sdl_gl/gl_renderer.h"
 
 #include <epoxy/gl.h>
 

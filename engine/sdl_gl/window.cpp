@@ -1,4 +1,4 @@
-#include "engine/render/window.h"
+#include "engine/sdl_gl/window.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>

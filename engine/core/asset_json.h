@@ -5,7 +5,7 @@
 
 #include "engine/core/registry.h"
 
-namespace engine::render_detail {
+namespace engine::asset_json {
 
 class PlainValueContext : public LoadContext {
  public:
@@ -35,4 +35,4 @@ bool ReadKey(const Json& doc, const std::string& key, T& out, const std::string&
 // Throws SceneLoadError for a key of `doc` outside `known`.
 void CheckKeys(const Json& doc, std::initializer_list<const char*> known, const std::string& file);
 
-}  // namespace engine::render_detail
+}  // namespace engine::asset_json

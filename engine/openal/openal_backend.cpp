@@ -1,4 +1,4 @@
-#include "engine/audio/openal_backend.h"
+#include "engine/openal/openal_backend.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

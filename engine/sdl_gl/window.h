@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/world.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/sdl_gl/gl_renderer.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -1,6 +1,6 @@
-#include "engine/render/asset_json.h"
+#include "engine/core/asset_json.h"
 
-namespace engine::render_detail {
+namespace engine::asset_json {
 
 void CheckKeys(const Json& doc, std::initializer_list<const char*> known, const std::string& file) {
   for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -14,4 +14,4 @@ void CheckKeys(const Json& doc, std::initializer_list<const char*> known, const 
   }
 }
 
-}  // namespace engine::render_detail
+}  // namespace engine::asset_json

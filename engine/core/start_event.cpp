@@ -1,5 +1,0 @@
-#include "engine/core/start_event.h"
-
-namespace engine {
-PROTOPLAY_REGISTER(StartEvent, "StartEvent")
-}

@@ -1,0 +1,8 @@
+#pragma once
+namespace engine {
+
+// Registers the reactive module's types, world modules and asset loaders.
+// Called once per program, in the engine's fixed order (engine/register.h).
+void RegisterReactive();
+
+}  // namespace engine

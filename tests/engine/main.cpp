@@ -1,0 +1,10 @@
+// Registers what the scenes of these tests may name, in the app's order, then runs them.
+#include <gtest/gtest.h>
+
+#include "engine/register.h"
+
+int main(int argc, char** argv) {
+  engine::RegisterEngine();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,4 +1,0 @@
-#include "guard_fixture.h"
-
-PROTOPLAY_REGISTER(tutorial_test::GuardProbe, "GuardProbe")
-PROTOPLAY_REGISTER(tutorial_test::LateTargeter, "LateTargeter")
