@@ -1,5 +1,6 @@
-// Every type of the package and the game's initialiser, by the names scene
-// data and data assets use.
+#include "sdk/register.h"
+
+#include "engine/core/registry.h"
 #include "sdk/facades/ad_units.h"
 #include "sdk/facades/analytics_sdk_adapter.h"
 #include "sdk/facades/mobile_ads_sdk_adapter.h"
@@ -8,18 +9,18 @@
 #include "sdk/privacy/privacy_check_tool.h"
 #include "sdk/startup/sdk_load_scene_manager.h"
 
-namespace Tollovin::SDKManagement::Runtime {
-
-PROTOPLAY_REGISTER(SDKLoadSceneManager, "SDKLoadSceneManager")
-PROTOPLAY_REGISTER(SDKInitializer, "SDKInitializer")
-PROTOPLAY_REGISTER(PrivacyCheckTool, "PrivacyCheckTool")
-PROTOPLAY_REGISTER(AnalyticsSDKAdapter, "AnalyticsSDKAdapter")
-PROTOPLAY_REGISTER(MobileAdsSDKAdapter, "MobileAdsSDKAdapter")
-PROTOPLAY_REGISTER(BannarAd, "BannarAd")
-PROTOPLAY_REGISTER(InterAd, "InterAd")
-PROTOPLAY_REGISTER(MRecAd, "MRecAd")
-PROTOPLAY_REGISTER(RewardAd, "RewardAd")
-
-}  // namespace Tollovin::SDKManagement::Runtime
-
-PROTOPLAY_REGISTER(FaceBookInitializer, "FaceBookInitializer")
+void RegisterSdk() {
+  using namespace Tollovin::SDKManagement::Runtime;
+  engine::RegisterType<SDKLoadSceneManager>("SDKLoadSceneManager");
+  // The abstract bases, so that data naming them fails as abstract rather
+  // than as unknown.
+  engine::RegisterType<SDKInitializer>("SDKInitializer");
+  engine::RegisterType<PrivacyCheckTool>("PrivacyCheckTool");
+  engine::RegisterType<AnalyticsSDKAdapter>("AnalyticsSDKAdapter");
+  engine::RegisterType<MobileAdsSDKAdapter>("MobileAdsSDKAdapter");
+  engine::RegisterType<BannarAd>("BannarAd");
+  engine::RegisterType<InterAd>("InterAd");
+  engine::RegisterType<MRecAd>("MRecAd");
+  engine::RegisterType<RewardAd>("RewardAd");
+  engine::RegisterType<FaceBookInitializer>("FaceBookInitializer");
+}

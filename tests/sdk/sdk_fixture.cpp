@@ -55,10 +55,4 @@ void TestAds::Initialize() {
   if (failInitialize) throw engine::InvalidOperationException("ads down");
 }
 
-PROTOPLAY_REGISTER(TestInitializer, "TestInitializer")
-PROTOPLAY_REGISTER(DefaultIdInitializer, "DefaultIdInitializer")
-PROTOPLAY_REGISTER(TestConsentTool, "TestConsentTool")
-PROTOPLAY_REGISTER(TestAnalytics, "TestAnalytics")
-PROTOPLAY_REGISTER(TestAds, "TestAds")
-
 }  // namespace sdk_test
