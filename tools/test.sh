@@ -28,7 +28,7 @@ if [ "${SANITIZE:-0}" = 1 ]; then
   # inside Mesa's and SDL's threads ("Tracer caught signal 11") after the test
   # has passed. Address and undefined-behaviour checks stay on for them, and
   # every other test keeps the leak scan.
-  gl_tests='^(WindowRenderTest|CanvasRenderTest|WindowDeviceTest)\.'
+  gl_tests='^(WindowRenderTest|CanvasRenderTest|WindowDeviceTest|DrawListRenderTest)\.'
   ctest_run -E "$gl_tests"
   ASAN_OPTIONS=detect_leaks=0 ctest_run -R "$gl_tests"
 else

@@ -26,10 +26,33 @@ Transform& Transform::Root() {
   return *t;
 }
 
+void Transform::AddWatcher(TransformWatcher* watcher) {
+  watchers_.push_back(watcher);
+  CountWatchers(1);
+}
+
+void Transform::RemoveWatcher(TransformWatcher* watcher) {
+  auto it = std::find(watchers_.begin(), watchers_.end(), watcher);
+  if (it == watchers_.end()) return;
+  watchers_.erase(it);
+  CountWatchers(-1);
+}
+
+void Transform::CountWatchers(int delta) {
+  for (Transform* t = this; t; t = t->parent_) t->watchedInSubtree_ += delta;
+}
+
+void Transform::NotifySubtree() {
+  for (TransformWatcher* w : watchers_) w->OnTransformChanged(*this);
+  for (Transform* child : children_)
+    if (child->watchedInSubtree_) child->NotifySubtree();
+}
+
 void Transform::DetachFromParent() {
   if (parent_) {
     auto& c = parent_->children_;
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    if (watchedInSubtree_) parent_->CountWatchers(-watchedInSubtree_);
     parent_ = nullptr;
   } else {
     GetGameObject().GetScene().RemoveRoot(this);
@@ -50,6 +73,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(this);
+    if (watchedInSubtree_) parent->CountWatchers(watchedInSubtree_);
     // The moved objects belong to the scene of their new root.
     go.MoveToScene(parent->GetGameObject().GetScene());
   } else {
@@ -63,6 +87,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     for (int i = 0; i < 3; ++i) s[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : worldScale[i];
     SetLocalScale(s);
   }
+  Changed();
   const bool nowActive = go.ActiveInHierarchy();
   if (wasActive != nowActive) go.GetWorld().OnHierarchyActivation(go, nowActive);
 }
@@ -134,6 +159,7 @@ void RectTransform::SetLocalPosition(const Vector3& p) {
   const Vector3 cur = GetLocalPosition();
   anchoredPosition += Vector2(p.x - cur.x, p.y - cur.y);
   localPosition_.z = p.z;
+  Changed();
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {

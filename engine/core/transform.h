@@ -6,6 +6,19 @@
 
 namespace engine {
 
+class Transform;
+
+// Told of every change to a watched transform's world placement (position,
+// rotation, scale or parent), whether made on it or on one of its ancestors.
+// It should only note the change: the transform is in the middle of a walk.
+class TransformWatcher {
+ public:
+  virtual void OnTransformChanged(Transform& watched) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 // Position, rotation and scale in a hierarchy. Children keep sibling order,
 // which is the hierarchy order every search follows.
 class Transform : public Component {
@@ -21,13 +34,25 @@ class Transform : public Component {
   Transform& Root();
 
   virtual Vector3 GetLocalPosition() const { return localPosition_; }
-  virtual void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  virtual void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    Changed();
+  }
   Quaternion GetLocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    Changed();
+  }
   Vector3 GetLocalEulerAngles() const { return ToEuler(localRotation_); }
-  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = FromEuler(e); }
+  void SetLocalEulerAngles(const Vector3& e) {
+    localRotation_ = FromEuler(e);
+    Changed();
+  }
   Vector3 GetLocalScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    Changed();
+  }
 
   Vector3 GetPosition() const;
   void SetPosition(const Vector3& p);
@@ -48,13 +73,30 @@ class Transform : public Component {
   Vector3 Up() const { return GetRotation() * vec3::up; }
   Vector3 Right() const { return GetRotation() * vec3::right; }
 
+  // Watchers hear of changes through the setters above and SetParent, so a
+  // module can keep its own copy of placements without polling them. A
+  // watcher leaves before its transform goes.
+  void AddWatcher(TransformWatcher* watcher);
+  void RemoveWatcher(TransformWatcher* watcher);
+
  protected:
   Vector3 localPosition_{0, 0, 0};
+  // Tells the watchers on this transform and below it.
+  void Changed() {
+    if (watchedInSubtree_) NotifySubtree();
+  }
 
  private:
   friend class GameObject;
   friend class World;
   void DetachFromParent();
+  void NotifySubtree();
+  // Adds delta to the watcher count of this transform and its ancestors.
+  void CountWatchers(int delta);
+  std::vector<TransformWatcher*> watchers_;
+  // Watchers on this transform and its descendants: changes walk only the
+  // branches that have some.
+  int watchedInSubtree_ = 0;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Quaternion localRotation_ = IdentityRotation();

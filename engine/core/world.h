@@ -199,6 +199,14 @@ class World {
       if (auto* t = dynamic_cast<M*>(m.get())) return *t;
     throw InvalidOperationException("module not present: " + DemangledName(typeid(M).name()));
   }
+  // Every module that is an I (an interface modules may offer), in module order.
+  template <class I>
+  std::vector<I*> ModulesOf() {
+    std::vector<I*> out;
+    for (auto& m : modules_)
+      if (auto* t = dynamic_cast<I*>(m.get())) out.push_back(t);
+    return out;
+  }
 
   // --- application -----------------------------------------------------------
   void SendApplicationPause(bool paused);

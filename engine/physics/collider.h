@@ -23,9 +23,15 @@ class Collider : public Behaviour {
   }
 
   Vector3 GetCenter() const { return center_; }
-  void SetCenter(const Vector3& center) { center_ = center; }
+  void SetCenter(const Vector3& center) {
+    center_ = center;
+    Changed();
+  }
   bool IsTrigger() const { return isTrigger_; }
-  void SetIsTrigger(bool trigger) { isTrigger_ = trigger; }
+  void SetIsTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    Changed();
+  }
   // The rigid body this collider is part of; nullptr for a static collider
   // and for a collider that does not take part.
   Rigidbody* GetAttachedRigidbody() const;
@@ -43,6 +49,11 @@ class Collider : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnValidate() override { Changed(); }
+
+ protected:
+  // Tells the physics module that the shape may have changed.
+  void Changed();
 
  private:
   friend class PhysicsModule;
@@ -55,7 +66,10 @@ class BoxCollider : public Collider {
  public:
   static void Reflect(TypeBuilder<BoxCollider>& t) { t.Base<Collider>().Field("size", &BoxCollider::size_); }
   Vector3 GetSize() const { return size_; }
-  void SetSize(const Vector3& size) { size_ = size; }
+  void SetSize(const Vector3& size) {
+    size_ = size;
+    Changed();
+  }
   Shape ScaledShape(const Vector3& scale) const override;
 
  private:
@@ -66,7 +80,10 @@ class SphereCollider : public Collider {
  public:
   static void Reflect(TypeBuilder<SphereCollider>& t) { t.Base<Collider>().Field("radius", &SphereCollider::radius_); }
   float GetRadius() const { return radius_; }
-  void SetRadius(float radius) { radius_ = radius; }
+  void SetRadius(float radius) {
+    radius_ = radius;
+    Changed();
+  }
   // The radius scales with the largest axis of the scale.
   Shape ScaledShape(const Vector3& scale) const override;
 
@@ -81,9 +98,15 @@ class CapsuleCollider : public Collider {
     t.Base<Collider>().Field("radius", &CapsuleCollider::radius_).Field("height", &CapsuleCollider::height_);
   }
   float GetRadius() const { return radius_; }
-  void SetRadius(float radius) { radius_ = radius; }
+  void SetRadius(float radius) {
+    radius_ = radius;
+    Changed();
+  }
   float GetHeight() const { return height_; }
-  void SetHeight(float height) { height_ = height; }
+  void SetHeight(float height) {
+    height_ = height;
+    Changed();
+  }
   // The radius scales with the larger of the X and Z scales, the height with
   // the Y scale; a height below twice the radius gives a sphere.
   Shape ScaledShape(const Vector3& scale) const override;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_module.h"
 
@@ -14,7 +15,15 @@ void Rigidbody::OnDisable() {
   if (physics_) physics_->Remove(*this);
 }
 
+void Rigidbody::Changed() {
+  if (physics_) physics_->Changed(*this);
+}
+void Rigidbody::Pushed() {
+  if (physics_) physics_->Pushed(*this);
+}
+
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+  Pushed();
   const float m = std::max(mass_, 1e-7f);
   switch (mode) {
     case ForceMode::Force:
@@ -35,11 +44,13 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 void Rigidbody::SetVelocity(const Vector3& velocity) {
   velocity_ = velocity;
   velocitySet_ = true;
+  Pushed();
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
   angularVelocity_ = velocity;
   velocitySet_ = true;
+  Pushed();
 }
 
 Vector3 Rigidbody::GetPosition() const { return GetTransform().GetPosition(); }
@@ -49,6 +60,10 @@ Vector3 Rigidbody::GetPosition() const { return GetTransform().GetPosition(); }
 void Collider::OnEnable() { GetWorld().GetModule<PhysicsModule>().Add(*this); }
 void Collider::OnDisable() {
   if (physics_) physics_->Remove(*this);
+}
+
+void Collider::Changed() {
+  if (physics_) physics_->Changed(*this);
 }
 
 Rigidbody* Collider::GetAttachedRigidbody() const {
@@ -79,6 +94,16 @@ Collider::Shape CapsuleCollider::ScaledShape(const Vector3& scale) const {
   s.radius = std::abs(radius_) * std::max(scale.x, scale.z);
   s.height = std::abs(height_) * scale.y;
   return s;
+}
+
+// ------------------------------------------------------------------- joints
+
+void Joint::OnEnable() { GetWorld().GetModule<PhysicsModule>().Add(*this); }
+void Joint::OnDisable() {
+  if (physics_) physics_->Remove(*this);
+}
+void Joint::Changed() {
+  if (physics_) physics_->Changed(*this);
 }
 
 // ------------------------------------------------------------------ queries

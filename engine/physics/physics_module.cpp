@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -24,6 +23,8 @@ constexpr float kMinMass = 1e-7f;
 constexpr float kMinExtent = 1e-4f;
 // Bullet keeps this much of a box inside its surface for robust contacts.
 constexpr float kBoxMargin = 0.04f;
+constexpr int kSolverIterations = 20;
+constexpr float kDegrees = 3.14159265358979f / 180;
 
 btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -88,6 +89,49 @@ int Depth(const Transform& t) {
   return d;
 }
 
+// A frame at `origin` whose given column (0 = X, 2 = Z) points along `axis`.
+btTransform AxisFrame(const btVector3& origin, btVector3 axis, int column) {
+  if (axis.length2() < 1e-12f) axis = btVector3(1, 0, 0);
+  axis.normalize();
+  btVector3 p, q;
+  btPlaneSpace1(axis, p, q);
+  btVector3 cols[3];
+  if (column == 0)
+    cols[0] = axis, cols[1] = p, cols[2] = q;
+  else
+    cols[0] = p, cols[1] = q, cols[2] = axis;
+  btMatrix3x3 basis(cols[0].x(), cols[1].x(), cols[2].x(), cols[0].y(), cols[1].y(), cols[2].y(), cols[0].z(),
+                    cols[1].z(), cols[2].z());
+  return btTransform(basis, origin);
+}
+
+// Keeps a queue of records without repeats; a record knows whether it is
+// queued through the flag it names.
+template <class T, bool T::*Flag>
+struct Queue {
+  std::vector<T*> items;
+  void Push(T& t) {
+    if (t.*Flag) return;
+    t.*Flag = true;
+    items.push_back(&t);
+  }
+  void Erase(T& t) {
+    if (!(t.*Flag)) return;
+    t.*Flag = false;
+    std::erase(items, &t);
+  }
+  // Empties the queue, handing out each record once.
+  template <class F>
+  void Drain(F&& fn) {
+    while (!items.empty()) {
+      std::vector<T*> batch;
+      batch.swap(items);
+      for (T* t : batch) t->*Flag = false;
+      for (T* t : batch) fn(*t);
+    }
+  }
+};
+
 }  // namespace
 
 struct BodyRec;
@@ -100,7 +144,14 @@ struct Tag {
   ColliderRec* loose = nullptr;
 };
 
-struct ColliderRec {
+// Another collider this one touches, and the step that last saw the pair.
+struct Touch {
+  ColliderRec* other;
+  std::uint64_t seen;
+};
+
+struct ColliderRec : TransformWatcher {
+  PhysicsModule::Impl* impl = nullptr;
   Collider* collider = nullptr;
   Ref<Collider> ref;
   // As last built: the owner, the shape and, for a solid part, its pose in
@@ -116,23 +167,65 @@ struct ColliderRec {
   std::unique_ptr<btCollisionObject> object;
   Pose lastPose;
   Tag tag;
+  bool queued = false;
+  // Solid pairs in contact (kept on both sides).
+  std::vector<Touch> touching;
+
+  void OnTransformChanged(Transform&) override;
 };
 
-struct BodyRec {
+struct JointRec;
+
+struct BodyRec : TransformWatcher, btMotionState {
+  PhysicsModule::Impl* impl = nullptr;
   Rigidbody* rb = nullptr;
-  std::vector<ColliderRec*> solid;  // compound child order
+  std::vector<ColliderRec*> solid;
   std::vector<ColliderRec*> triggers;
-  std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btEmptyShape> empty;
+  // The one Bullet body of the component's time in the simulation: parts,
+  // mass and flags change on it in place, so joints and contact pairs can
+  // hold on to it.
+  btCompoundShape compound;
+  btEmptyShape empty;
   std::unique_ptr<btRigidBody> body;
+  btTransform start = btTransform::getIdentity();
   bool inWorld = false;
-  bool dirty = true;
+  // Parts or the kinematic flag changed: the body goes through Bullet's
+  // world again so that its pairs are filtered anew.
+  bool reinsert = true;
   float builtMass = 0;
   bool builtKinematic = false;
   bool builtGravity = true;
   Pose lastPose;
+  // Its velocity as the current step began, valid when stamped with it.
   Vector3 stepVelocity{0, 0, 0};
+  std::uint64_t velocityStamp = 0;
+  // The last step that moved it.
+  std::uint64_t movedStamp = 0;
   Tag tag;
+  bool queued = false;
+  bool pushQueued = false;
+  bool movedQueued = false;
+
+  void OnTransformChanged(Transform&) override;
+  // Bullet reads the pose of a kinematic body through here and reports each
+  // step's new pose of an awake dynamic one.
+  void getWorldTransform(btTransform& out) const override { out = body ? body->getWorldTransform() : start; }
+  void setWorldTransform(const btTransform&) override;
+};
+
+struct JointRec {
+  Joint* joint = nullptr;
+  // The bodies the constraint was made for; other == nullptr is the world.
+  BodyRec* own = nullptr;
+  BodyRec* other = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  bool inWorld = false;
+  // The frames in each side's body frame, fixed when the joint first took
+  // hold between these two components.
+  bool framed = false;
+  const Rigidbody* framedOwn = nullptr;
+  const Rigidbody* framedOther = nullptr;
+  btTransform frameOwn, frameOther;
 };
 
 namespace {
@@ -160,7 +253,6 @@ class PairFilter : public btOverlapFilterCallback {
     return dynamic(t0) || dynamic(t1);
   }
 
- private:
   static const Tag* TagOf(btBroadphaseProxy* p) {
     return static_cast<const Tag*>(static_cast<btCollisionObject*>(p->m_clientObject)->getUserPointer());
   }
@@ -172,6 +264,9 @@ struct PhysicsModule::Impl {
   explicit Impl(World& w) : world(w) {
     dynamics.setGravity(ToBt(Physics::kGravity));
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    // Twice Bullet's default: a chain of limbs otherwise stretches past its
+    // joint limits under its own weight.
+    dynamics.getSolverInfo().m_numIterations = kSolverIterations;
   }
   ~Impl() { Clear(false); }
 
@@ -183,77 +278,176 @@ struct PhysicsModule::Impl {
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
-  // In joining order, which is the order parts are resolved in.
-  std::vector<std::unique_ptr<ColliderRec>> colliders;
-  std::vector<std::unique_ptr<BodyRec>> bodies;
-  std::unordered_map<const Collider*, ColliderRec*> colliderIndex;
-  std::unordered_map<const Rigidbody*, BodyRec*> bodyIndex;
-  // Solid pairs in contact after the last step, smaller address first.
-  std::set<std::pair<const Collider*, const Collider*>> touching;
+  std::unordered_map<const Collider*, std::unique_ptr<ColliderRec>> colliders;
+  std::unordered_map<const Rigidbody*, std::unique_ptr<BodyRec>> bodies;
+  // In joining order, which is the order their constraints enter Bullet.
+  std::vector<std::unique_ptr<JointRec>> joints;
+
+  // What changed since the last look, so that a step or a query costs
+  // nothing for what stayed as it was.
+  Queue<ColliderRec, &ColliderRec::queued> dirtyColliders;
+  Queue<BodyRec, &BodyRec::queued> dirtyBodies;
+  Queue<BodyRec, &BodyRec::pushQueued> pushed;
+  bool jointsDirty = false;
+  // The awake dynamic bodies: as Bullet reports them during a step, and as
+  // of the last step.
+  Queue<BodyRec, &BodyRec::movedQueued> moved;
+  std::vector<BodyRec*> movedLast;
+  std::vector<BodyRec*> kinematic;
+  // The body whose pose is being written to its transform.
+  BodyRec* writing = nullptr;
+  std::uint64_t stepCount = 0;
 
   // ------------------------------------------------------------ membership
 
+  ColliderRec* Find(const Collider& c) {
+    auto it = colliders.find(&c);
+    return it == colliders.end() ? nullptr : it->second.get();
+  }
+  BodyRec* Find(const Rigidbody* rb) {
+    if (!rb) return nullptr;
+    auto it = bodies.find(rb);
+    return it == bodies.end() ? nullptr : it->second.get();
+  }
+
   void AddCollider(Collider& c) {
-    if (colliderIndex.count(&c)) return;
+    if (colliders.count(&c)) return;
     auto rec = std::make_unique<ColliderRec>();
+    rec->impl = this;
     rec->collider = &c;
     rec->ref = Ref<Collider>(&c);
     rec->tag.loose = rec.get();
-    colliderIndex[&c] = rec.get();
-    colliders.push_back(std::move(rec));
+    c.GetTransform().AddWatcher(rec.get());
+    dirtyColliders.Push(*rec);
+    colliders.emplace(&c, std::move(rec));
   }
 
   void RemoveCollider(Collider& c) {
-    auto it = colliderIndex.find(&c);
-    if (it == colliderIndex.end()) return;
-    ColliderRec* rec = it->second;
+    ColliderRec* rec = Find(c);
+    if (!rec) return;
     Detach(*rec);
-    std::erase_if(touching, [&](const auto& p) { return p.first == &c || p.second == &c; });
-    colliderIndex.erase(it);
-    std::erase_if(colliders, [&](const auto& r) { return r.get() == rec; });
+    ForgetTouches(*rec);
+    c.GetTransform().RemoveWatcher(rec);
+    dirtyColliders.Erase(*rec);
+    colliders.erase(&c);
   }
 
   void AddBody(Rigidbody& rb) {
-    if (bodyIndex.count(&rb)) return;
+    if (bodies.count(&rb)) return;
     auto rec = std::make_unique<BodyRec>();
-    rec->rb = &rb;
-    rec->tag.body = rec.get();
-    bodyIndex[&rb] = rec.get();
-    bodies.push_back(std::move(rec));
+    BodyRec& b = *rec;
+    b.impl = this;
+    b.rb = &rb;
+    b.tag.body = &b;
+    bodies.emplace(&rb, std::move(rec));
+    rb.GetTransform().AddWatcher(&b);
+    dirtyBodies.Push(b);
+    if (rb.velocitySet_ || rb.pendingAcceleration_ != Vector3(0) || rb.pendingVelocityChange_ != Vector3(0))
+      pushed.Push(b);
+    // The colliders below may now be its parts.
+    MarkColliders(rb.GetTransform());
+    jointsDirty = true;
+  }
+
+  void MarkColliders(Transform& t) {
+    for (Collider* c : t.GetGameObject().GetComponents<Collider>())
+      if (ColliderRec* rec = Find(*c)) dirtyColliders.Push(*rec);
+    for (Transform* child : t.Children()) MarkColliders(*child);
   }
 
   void RemoveBody(Rigidbody& rb) {
-    auto it = bodyIndex.find(&rb);
-    if (it == bodyIndex.end()) return;
-    BodyRec* rec = it->second;
-    TakeOut(*rec);
+    BodyRec* rec = Find(&rb);
+    if (!rec) return;
+    BodyRec& b = *rec;
+    // Constraints hold on to the Bullet body: they go first.
+    for (auto& j : joints)
+      if (j->own == &b || j->other == &b) DestroyConstraint(*j);
+    TakeOut(b);
     // Its parts are resolved again before the next use: they join another
     // body or stand alone as static colliders.
-    for (ColliderRec* part : rec->solid) part->built = false, part->owner = nullptr;
-    for (ColliderRec* part : rec->triggers) {
-      RemoveObject(*part);
-      part->built = false;
+    for (ColliderRec* part : b.solid) {
+      b.compound.removeChildShape(part->btShape.get());
       part->owner = nullptr;
+      part->built = false;
+      dirtyColliders.Push(*part);
     }
+    for (ColliderRec* part : b.triggers) {
+      RemoveObject(*part);
+      part->owner = nullptr;
+      part->built = false;
+      dirtyColliders.Push(*part);
+    }
+    b.solid.clear();
+    b.triggers.clear();
     rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vector3(0);
-    bodyIndex.erase(it);
-    std::erase_if(bodies, [&](const auto& r) { return r.get() == rec; });
+    rb.GetTransform().RemoveWatcher(&b);
+    dirtyBodies.Erase(b);
+    pushed.Erase(b);
+    moved.Erase(b);
+    std::erase(movedLast, &b);
+    std::erase(kinematic, &b);
+    bodies.erase(&rb);
+    jointsDirty = true;
+  }
+
+  void AddJoint(Joint& joint) {
+    for (auto& j : joints)
+      if (j->joint == &joint) return;
+    auto rec = std::make_unique<JointRec>();
+    rec->joint = &joint;
+    joints.push_back(std::move(rec));
+    jointsDirty = true;
+  }
+
+  JointRec* Find(const Joint& joint) {
+    for (auto& j : joints)
+      if (j->joint == &joint) return j.get();
+    return nullptr;
+  }
+
+  void RemoveJoint(Joint& joint) {
+    JointRec* rec = Find(joint);
+    if (!rec) return;
+    DestroyConstraint(*rec);
+    std::erase_if(joints, [&](const auto& j) { return j.get() == rec; });
+  }
+
+  void JointChanged(Joint& joint) {
+    if (JointRec* rec = Find(joint)) {
+      DestroyConstraint(*rec);
+      rec->framed = false;
+      jointsDirty = true;
+    }
   }
 
   void Clear(bool touchComponents) {
-    for (auto& c : colliders) {
-      RemoveObject(*c);
-      if (touchComponents) c->collider->physics_ = nullptr;
+    for (auto& j : joints) {
+      DestroyConstraint(*j);
+      if (touchComponents) j->joint->physics_ = nullptr;
     }
-    for (auto& b : bodies) {
+    joints.clear();
+    for (auto& [rb, b] : bodies) {
       TakeOut(*b);
-      if (touchComponents) b->rb->physics_ = nullptr;
+      if (touchComponents) {
+        b->rb->GetTransform().RemoveWatcher(b.get());
+        b->rb->physics_ = nullptr;
+      }
     }
-    colliders.clear();
+    for (auto& [c, rec] : colliders) {
+      RemoveObject(*rec);
+      if (touchComponents) {
+        rec->collider->GetTransform().RemoveWatcher(rec.get());
+        rec->collider->physics_ = nullptr;
+      }
+    }
     bodies.clear();
-    colliderIndex.clear();
-    bodyIndex.clear();
-    touching.clear();
+    colliders.clear();
+    dirtyColliders.items.clear();
+    dirtyBodies.items.clear();
+    pushed.items.clear();
+    moved.items.clear();
+    movedLast.clear();
+    kinematic.clear();
   }
 
   // ------------------------------------------------------ Bullet objects
@@ -276,10 +470,18 @@ struct PhysicsModule::Impl {
     rec.object.reset();
   }
 
-  // Takes a body out of the simulation until it is rebuilt.
-  void TakeOut(BodyRec& b) {
-    b.dirty = true;
+  // Takes a body out of Bullet's world (its joints with it) until the next
+  // look brings it back.
+  void TakeOut(BodyRec& b, bool requeue = true) {
+    b.reinsert = true;
+    if (requeue) dirtyBodies.Push(b);
     if (!b.inWorld) return;
+    for (auto& j : joints)
+      if (j->inWorld && (j->own == &b || j->other == &b)) {
+        dynamics.removeConstraint(j->constraint.get());
+        j->inWorld = false;
+      }
+    jointsDirty = true;
     WakeTouching(b.body.get());
     dynamics.removeRigidBody(b.body.get());
     b.inWorld = false;
@@ -289,191 +491,345 @@ struct PhysicsModule::Impl {
   void Detach(ColliderRec& rec) {
     RemoveObject(rec);
     if (BodyRec* owner = rec.owner) {
-      // The compound refers to this part's shape: out with the body now.
-      TakeOut(*owner);
-      std::erase(owner->solid, &rec);
+      if (std::find(owner->solid.begin(), owner->solid.end(), &rec) != owner->solid.end()) {
+        // The compound refers to this part's shape: out with it now.
+        owner->compound.removeChildShape(rec.btShape.get());
+        std::erase(owner->solid, &rec);
+        TakeOut(*owner);
+        if (owner->body && owner->body->getCollisionShape() == rec.btShape.get())
+          owner->body->setCollisionShape(&owner->empty);
+      }
       std::erase(owner->triggers, &rec);
     }
     rec.owner = nullptr;
     rec.built = false;
   }
 
-  // Brings every collider and body up to date with its component.
+  void ForgetTouches(ColliderRec& rec) {
+    for (const Touch& t : rec.touching)
+      std::erase_if(t.other->touching, [&](const Touch& back) { return back.other == &rec; });
+    rec.touching.clear();
+  }
+
+  // Brings what changed up to date with its components.
   void Prepare() {
-    for (auto& up : colliders) {
-      ColliderRec& rec = *up;
-      Collider& c = *rec.collider;
-      Rigidbody* rb = c.GetAttachedRigidbody();
-      BodyRec* owner = rb ? bodyIndex.at(rb) : nullptr;
-      const Collider::Shape shape = c.ScaledShape(glm::abs(c.GetTransform().GetLossyScale()));
-      const bool trigger = c.IsTrigger();
-      const Pose relative = owner && !trigger ? PartPose(c, owner->rb->GetTransform()) : Pose{};
-      const bool same =
-          rec.built && owner == rec.owner && shape == rec.shape && trigger == rec.trigger && relative == rec.relative;
-      if (same) continue;
-      Detach(rec);
-      rec.btShape = MakeShape(shape);
-      rec.shape = shape;
-      rec.trigger = trigger;
-      rec.owner = owner;
-      rec.relative = relative;
-      rec.built = true;
-      if (owner && !trigger) {
-        owner->solid.push_back(&rec);
-        TakeOut(*owner);
-        continue;
-      }
-      if (owner) owner->triggers.push_back(&rec);
-      rec.object = std::make_unique<btCollisionObject>();
-      rec.object->setCollisionShape(rec.btShape.get());
-      rec.object->setUserPointer(&rec.tag);
-      rec.object->setFriction(kFriction);
-      int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-      if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-      rec.object->setCollisionFlags(flags);
-      rec.lastPose = ShapePose(c);
-      rec.object->setWorldTransform(rec.lastPose.ToBt());
-      dynamics.addCollisionObject(rec.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-      rec.object->forceActivationState(DISABLE_DEACTIVATION);
-    }
-    for (auto& b : bodies) {
-      const Rigidbody& rb = *b->rb;
-      if (b->builtKinematic != rb.isKinematic_ || b->builtGravity != rb.useGravity_ ||
-          b->builtMass != std::max(rb.mass_, kMinMass))
-        b->dirty = true;
-      if (b->dirty) Rebuild(*b);
+    dirtyColliders.Drain([&](ColliderRec& rec) { Refresh(rec); });
+    dirtyBodies.Drain([&](BodyRec& b) { Sync(b); });
+    if (jointsDirty) {
+      jointsDirty = false;
+      for (auto& j : joints) Reconcile(*j);
     }
   }
 
-  void Rebuild(BodyRec& b) {
-    TakeOut(b);
+  void Refresh(ColliderRec& rec) {
+    Collider& c = *rec.collider;
+    BodyRec* owner = Find(c.GetAttachedRigidbody());
+    const Collider::Shape shape = c.ScaledShape(glm::abs(c.GetTransform().GetLossyScale()));
+    const bool trigger = c.IsTrigger();
+    const Pose relative = owner && !trigger ? PartPose(c, owner->rb->GetTransform()) : Pose{};
+    const bool same =
+        rec.built && owner == rec.owner && shape == rec.shape && trigger == rec.trigger && relative == rec.relative;
+    if (same) {
+      if (rec.object) MoveLoose(rec);
+      return;
+    }
+    Detach(rec);
+    rec.btShape = MakeShape(shape);
+    rec.btShape->setUserPointer(&rec);
+    rec.shape = shape;
+    rec.trigger = trigger;
+    rec.owner = owner;
+    rec.relative = relative;
+    rec.built = true;
+    if (owner && !trigger) {
+      owner->compound.addChildShape(relative.ToBt(), rec.btShape.get());
+      owner->solid.push_back(&rec);
+      TakeOut(*owner);
+      return;
+    }
+    if (owner) owner->triggers.push_back(&rec);
+    rec.object = std::make_unique<btCollisionObject>();
+    rec.object->setCollisionShape(rec.btShape.get());
+    rec.object->setUserPointer(&rec.tag);
+    rec.object->setFriction(kFriction);
+    int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    rec.object->setCollisionFlags(flags);
+    rec.lastPose = ShapePose(c);
+    rec.object->setWorldTransform(rec.lastPose.ToBt());
+    dynamics.addCollisionObject(rec.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    rec.object->forceActivationState(DISABLE_DEACTIVATION);
+  }
+
+  // Moves a static collider or a trigger to its transform.
+  void MoveLoose(ColliderRec& rec) {
+    const Pose pose = ShapePose(*rec.collider);
+    if (pose == rec.lastPose) return;
+    rec.lastPose = pose;
+    rec.object->setWorldTransform(pose.ToBt());
+    dynamics.updateSingleAabb(rec.object.get());
+    if (!rec.owner) WakeTouching(rec.object.get());
+  }
+
+  // A body of one part placed at its origin collides with that part's shape
+  // itself, which spares Bullet a compound in every pair it is in. Inertia
+  // comes from the compound either way.
+  static btCollisionShape* CollisionShape(BodyRec& b) {
+    if (b.solid.empty()) return &b.empty;
+    if (b.solid.size() == 1 && b.solid.front()->relative == Pose{}) return b.solid.front()->btShape.get();
+    return &b.compound;
+  }
+
+  // Brings a body's Bullet object up to date with its component: made on
+  // its first look, changed in place after that.
+  void Sync(BodyRec& b) {
     Rigidbody& rb = *b.rb;
-    b.body.reset();
-    b.compound.reset();
-    b.empty.reset();
-    btCollisionShape* shape;
-    if (b.solid.empty()) {
-      b.empty = std::make_unique<btEmptyShape>();
-      shape = b.empty.get();
-    } else {
-      b.compound = std::make_unique<btCompoundShape>();
-      for (ColliderRec* part : b.solid) b.compound->addChildShape(part->relative.ToBt(), part->btShape.get());
-      shape = b.compound.get();
+    const bool kin = rb.isKinematic_;
+    const bool gravity = rb.useGravity_;
+    const float mass = std::max(rb.mass_, kMinMass);
+    btCollisionShape* shape = CollisionShape(b);
+    const bool first = !b.body;
+    if (first) {
+      b.lastPose = BodyPose(rb.GetTransform());
+      b.start = b.lastPose.ToBt();
+      btRigidBody::btRigidBodyConstructionInfo info(0, &b, shape, btVector3(0, 0, 0));
+      info.m_friction = kFriction;
+      info.m_restitution = 0;
+      info.m_linearSleepingThreshold = kSleepThreshold;
+      info.m_angularSleepingThreshold = kSleepThreshold;
+      b.body = std::make_unique<btRigidBody>(info);
+      b.body->setUserPointer(&b.tag);
     }
-    b.builtKinematic = rb.isKinematic_;
-    b.builtGravity = rb.useGravity_;
-    b.builtMass = std::max(rb.mass_, kMinMass);
-    const float mass = b.builtKinematic ? 0 : b.builtMass;
-    btVector3 inertia(0, 0, 0);
-    if (!b.builtKinematic) {
-      if (b.compound)
-        b.compound->calculateLocalInertia(mass, inertia);
-      else
-        inertia = btVector3(1, 1, 1) * (mass / 6);  // a unit cube's
+    btRigidBody& body = *b.body;
+    const bool kinChanged = first || kin != b.builtKinematic;
+    const bool reinsert = b.reinsert || kinChanged || !b.inWorld;
+    if (reinsert) TakeOut(b, false);
+    if (body.getCollisionShape() != shape) body.setCollisionShape(shape);
+    if (reinsert || mass != b.builtMass) {
+      btVector3 inertia(0, 0, 0);
+      if (!kin) {
+        if (!b.solid.empty())
+          b.compound.calculateLocalInertia(mass, inertia);
+        else
+          inertia = btVector3(1, 1, 1) * (mass / 6);  // a unit cube's
+      }
+      body.setMassProps(kin ? 0 : mass, inertia);
+      body.updateInertiaTensor();
+      b.builtMass = mass;
     }
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    b.lastPose = BodyPose(rb.GetTransform());
-    info.m_startWorldTransform = b.lastPose.ToBt();
-    info.m_friction = kFriction;
-    info.m_restitution = 0;
-    info.m_linearSleepingThreshold = kSleepThreshold;
-    info.m_angularSleepingThreshold = kSleepThreshold;
-    b.body = std::make_unique<btRigidBody>(info);
-    b.body->setUserPointer(&b.tag);
-    if (b.builtKinematic)
-      b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (b.builtKinematic || !b.builtGravity) b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    b.body->setGravity(b.builtKinematic || !b.builtGravity ? btVector3(0, 0, 0) : dynamics.getGravity());
-    if (b.builtKinematic) {
-      b.body->forceActivationState(DISABLE_DEACTIVATION);
-      rb.velocity_ = rb.angularVelocity_ = Vector3(0);
-    } else {
-      b.body->setLinearVelocity(ToBt(rb.velocity_));
-      b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
-      b.body->activate(true);
+    if (kinChanged) {
+      int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+      if (kin) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+      body.setCollisionFlags(flags);
+      std::erase(kinematic, &b);
+      if (kin) {
+        kinematic.push_back(&b);
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        rb.velocity_ = rb.angularVelocity_ = Vector3(0);
+      } else {
+        body.forceActivationState(ACTIVE_TAG);
+        body.setLinearVelocity(ToBt(rb.velocity_));
+        body.setAngularVelocity(ToBt(rb.angularVelocity_));
+      }
+      b.builtKinematic = kin;
     }
-    b.inWorld = true;
-    b.dirty = false;
+    if (kinChanged || gravity != b.builtGravity) {
+      int flags = body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+      if (kin || !gravity) flags |= BT_DISABLE_WORLD_GRAVITY;
+      body.setFlags(flags);
+      body.setGravity(kin || !gravity ? btVector3(0, 0, 0) : dynamics.getGravity());
+      b.builtGravity = gravity;
+    }
+    // Moved by code (or carried by a parent that was).
+    const Pose pose = BodyPose(rb.GetTransform());
+    const bool movedByCode = pose != b.lastPose;
+    if (movedByCode) {
+      b.lastPose = pose;
+      body.setWorldTransform(pose.ToBt());
+      if (!kin) body.setInterpolationWorldTransform(pose.ToBt());
+    }
+    if (!kin && (first || kinChanged || movedByCode || reinsert)) body.activate(true);
+    if (reinsert) {
+      dynamics.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      b.inWorld = true;
+      b.reinsert = false;
+      jointsDirty = true;
+    } else if (movedByCode) {
+      dynamics.updateSingleAabb(&body);
+    }
   }
 
-  // Moves static colliders, triggers and kinematic bodies to their
-  // transforms, and dynamic bodies that code has moved.
-  void SyncFromTransforms() {
-    for (auto& up : colliders) {
-      ColliderRec& rec = *up;
-      if (!rec.object) continue;
-      const Pose pose = ShapePose(*rec.collider);
-      if (pose == rec.lastPose) continue;
-      rec.lastPose = pose;
-      rec.object->setWorldTransform(pose.ToBt());
-      if (!rec.owner) WakeTouching(rec.object.get());
+  // ---------------------------------------------------------------- joints
+
+  void DestroyConstraint(JointRec& j) {
+    if (!j.constraint) return;
+    if (j.inWorld) {
+      dynamics.removeConstraint(j.constraint.get());
+      // What the joint held up falls now rather than after a nudge.
+      if (j.own) j.own->body->activate(true);
+      if (j.other) j.other->body->activate(true);
     }
-    for (auto& b : bodies) {
-      const Pose pose = BodyPose(b->rb->GetTransform());
-      if (pose == b->lastPose) continue;
-      b->lastPose = pose;
-      b->body->setWorldTransform(pose.ToBt());
-      if (!b->builtKinematic) {
-        b->body->setInterpolationWorldTransform(pose.ToBt());
-        b->body->activate(true);
-      }
+    j.constraint.reset();
+    j.inWorld = false;
+    j.own = j.other = nullptr;
+  }
+
+  // Puts a joint's constraint in or out of Bullet's world as its bodies
+  // stand.
+  void Reconcile(JointRec& j) {
+    Joint& joint = *j.joint;
+    BodyRec* own = Find(joint.GetGameObject().GetComponent<Rigidbody>());
+    const bool toWorld = joint.connectedBody_.IsUnassigned();
+    BodyRec* other = toWorld ? nullptr : Find(joint.connectedBody_.Get());
+    const bool ok = own && own->inWorld && (toWorld || (other && other->inWorld && other != own));
+    if (j.constraint && (!ok || j.own != own || j.other != other)) DestroyConstraint(j);
+    if (!ok) return;
+    if (!j.constraint) Build(j, *own, other);
+    const bool dynamic = !own->builtKinematic || (other && !other->builtKinematic);
+    if (dynamic && !j.inWorld) {
+      // Collisions with the world need no switching off.
+      dynamics.addConstraint(j.constraint.get(), other && !joint.enableCollision_);
+      j.inWorld = true;
+      own->body->activate(true);
+      if (other) other->body->activate(true);
+    } else if (!dynamic && j.inWorld) {
+      dynamics.removeConstraint(j.constraint.get());
+      j.inWorld = false;
     }
+  }
+
+  void Build(JointRec& j, BodyRec& own, BodyRec* other) {
+    Joint& joint = *j.joint;
+    auto* hinge = dynamic_cast<HingeJoint*>(&joint);
+    auto* cone = dynamic_cast<ConeTwistJoint*>(&joint);
+    const Rigidbody* otherRb = other ? other->rb : nullptr;
+    if (!j.framed || j.framedOwn != own.rb || j.framedOther != otherRb) {
+      // Bullet turns a hinge about its frames' Z axis and twists a cone
+      // about their X axis.
+      const Transform& t = joint.GetTransform();
+      const Vector3 axis = hinge ? hinge->GetAxis() : cone ? cone->GetAxis() : Vector3(1, 0, 0);
+      const btTransform frame =
+          AxisFrame(ToBt(t.TransformPoint(joint.anchor_)), ToBt(t.GetRotation() * axis), hinge ? 2 : 0);
+      j.frameOwn = own.body->getWorldTransform().inverse() * frame;
+      j.frameOther = other ? other->body->getWorldTransform().inverse() * frame : frame;
+      j.framed = true;
+      j.framedOwn = own.rb;
+      j.framedOther = otherRb;
+    }
+    // The connected side is Bullet's first body, so that angles are the
+    // joint's own body's relative to it.
+    btRigidBody& a = other ? *other->body : btTypedConstraint::getFixedBody();
+    btRigidBody& b = *own.body;
+    if (hinge) {
+      auto c = std::make_unique<btHingeConstraint>(a, b, j.frameOther, j.frameOwn);
+      // Bullet measures the first frame's turn against the second's.
+      if (hinge->GetUseLimits()) c->setLimit(-hinge->GetMaxAngle() * kDegrees, -hinge->GetMinAngle() * kDegrees);
+      j.constraint = std::move(c);
+    } else if (cone) {
+      auto c = std::make_unique<btConeTwistConstraint>(a, b, j.frameOther, j.frameOwn);
+      const float swing = std::max(0.0f, cone->GetSwingLimit()) * kDegrees;
+      c->setLimit(swing, swing, std::max(0.0f, cone->GetTwistLimit()) * kDegrees);
+      j.constraint = std::move(c);
+    } else {
+      j.constraint = std::make_unique<btFixedConstraint>(a, b, j.frameOther, j.frameOwn);
+    }
+    j.own = &own;
+    j.other = other;
   }
 
   // ------------------------------------------------------------------ step
 
+  void RecordVelocity(BodyRec& b) {
+    b.stepVelocity = FromBt(b.body->getLinearVelocity());
+    b.velocityStamp = stepCount;
+  }
+
+  void ApplyPushes(BodyRec& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    if (!b.builtKinematic) {
+      if (rb.velocitySet_) {
+        body.setLinearVelocity(ToBt(rb.velocity_));
+        body.setAngularVelocity(ToBt(rb.angularVelocity_));
+        body.activate(true);
+      }
+      if (rb.pendingVelocityChange_ != Vector3(0) || rb.pendingAcceleration_ != Vector3(0)) {
+        body.setLinearVelocity(body.getLinearVelocity() + ToBt(rb.pendingVelocityChange_));
+        body.applyCentralForce(ToBt(rb.pendingAcceleration_) * b.builtMass);
+        body.activate(true);
+      }
+    }
+    rb.velocitySet_ = false;
+    rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vector3(0);
+  }
+
   void Step(float dt) {
     Prepare();
-    SyncFromTransforms();
-    for (auto& b : bodies) {
-      Rigidbody& rb = *b->rb;
-      btRigidBody& body = *b->body;
-      if (!b->builtKinematic) {
-        if (rb.velocitySet_) {
-          body.setLinearVelocity(ToBt(rb.velocity_));
-          body.setAngularVelocity(ToBt(rb.angularVelocity_));
-          body.activate(true);
-        }
-        if (rb.pendingVelocityChange_ != Vector3(0) || rb.pendingAcceleration_ != Vector3(0)) {
-          body.setLinearVelocity(body.getLinearVelocity() + ToBt(rb.pendingVelocityChange_));
-          body.applyCentralForce(ToBt(rb.pendingAcceleration_) * b->builtMass);
-          body.activate(true);
-        }
-      }
-      rb.velocitySet_ = false;
-      rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vector3(0);
-      b->stepVelocity = FromBt(body.getLinearVelocity());
-    }
+    ++stepCount;
+    // Only awake bodies move: the others start the step at rest.
+    for (BodyRec* b : movedLast) RecordVelocity(*b);
+    for (BodyRec* b : kinematic) RecordVelocity(*b);
+    pushed.Drain([&](BodyRec& b) {
+      ApplyPushes(b);
+      RecordVelocity(b);
+    });
 
     dynamics.stepSimulation(dt, 0);
 
+    std::vector<BodyRec*> now;
+    now.swap(moved.items);
+    for (BodyRec* b : now) b->movedQueued = false;
     // Parents first, so a child's world pose is set against its parent's new one.
-    std::vector<BodyRec*> order;
-    for (auto& b : bodies)
-      if (!b->builtKinematic) order.push_back(b.get());
-    std::stable_sort(order.begin(), order.end(), [](BodyRec* a, BodyRec* b) {
+    std::stable_sort(now.begin(), now.end(), [](BodyRec* a, BodyRec* b) {
       return Depth(a->rb->GetTransform()) < Depth(b->rb->GetTransform());
     });
-    for (BodyRec* b : order) {
+    for (BodyRec* b : now) {
       Rigidbody& rb = *b->rb;
-      rb.velocity_ = FromBt(b->body->getLinearVelocity());
-      rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
-      if (!b->body->isActive()) continue;
       const btTransform& t = b->body->getWorldTransform();
       Transform& tr = rb.GetTransform();
+      writing = b;
       tr.SetRotation(FromBt(t.getRotation()));
       tr.SetPosition(FromBt(t.getOrigin()));
+      writing = nullptr;
       b->lastPose = BodyPose(tr);
+      rb.velocity_ = FromBt(b->body->getLinearVelocity());
+      rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
+      b->movedStamp = stepCount;
     }
+    // Bullet stops the bodies it puts to sleep.
+    for (BodyRec* b : movedLast)
+      if (b->movedStamp != stepCount) {
+        b->rb->velocity_ = FromBt(b->body->getLinearVelocity());
+        b->rb->angularVelocity_ = FromBt(b->body->getAngularVelocity());
+      }
+    movedLast = std::move(now);
     DispatchContacts();
+  }
+
+  void BodyMoved(BodyRec& b) { moved.Push(b); }
+
+  void ColliderNotified(ColliderRec& rec) {
+    // A body's own write-back carries its solid parts along unchanged.
+    if (writing && rec.owner == writing && !rec.trigger) return;
+    dirtyColliders.Push(rec);
+  }
+
+  void BodyNotified(BodyRec& b) {
+    if (writing != &b) dirtyBodies.Push(b);
   }
 
   // ------------------------------------------------------------- contacts
 
   // One pair of colliders in touch, as it stood right after the step.
   struct Pair {
+    ColliderRec* recA = nullptr;
+    ColliderRec* recB = nullptr;
     Ref<Collider> a, b;
+    // The bodies each collider was part of then.
+    Rigidbody* bodyA = nullptr;
+    Rigidbody* bodyB = nullptr;
     Ref<Rigidbody> ownerA, ownerB;
     Vector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
     bool trigger = false;
@@ -486,40 +842,65 @@ struct PhysicsModule::Impl {
     const Tag* tag = static_cast<const Tag*>(object->getUserPointer());
     if (!tag) return nullptr;
     if (tag->loose) return tag->loose;
-    const auto& solid = tag->body->solid;
-    if (childIndex >= 0 && childIndex < static_cast<int>(solid.size())) return solid[childIndex];
-    return solid.size() == 1 ? solid.front() : nullptr;
+    const BodyRec& b = *tag->body;
+    if (b.solid.empty()) return nullptr;
+    if (b.body->getCollisionShape() != &b.compound) return b.solid.front();
+    if (childIndex >= 0 && childIndex < b.compound.getNumChildShapes())
+      return static_cast<ColliderRec*>(b.compound.getChildShape(childIndex)->getUserPointer());
+    return b.solid.size() == 1 ? b.solid.front() : nullptr;
   }
 
-  static Pair MakePair(const ColliderRec& a, const ColliderRec& b) {
+  // Neither moving nor a trigger: a manifold between two such objects is
+  // the one Bullet left alone this step, already reported when it began.
+  static bool Resting(const btCollisionObject* o) {
+    const Tag* tag = static_cast<const Tag*>(o->getUserPointer());
+    if (tag && tag->loose && tag->loose->trigger) return false;
+    return o->isStaticObject() || !o->isActive();
+  }
+
+  Vector3 StartVelocity(const BodyRec* b) const {
+    return b && b->velocityStamp == stepCount ? b->stepVelocity : Vector3(0);
+  }
+
+  Pair MakePair(ColliderRec& a, ColliderRec& b) const {
     Pair p;
+    p.recA = &a;
+    p.recB = &b;
     p.a = a.ref;
     p.b = b.ref;
-    if (a.owner) p.ownerA = Ref<Rigidbody>(a.owner->rb), p.velocityA = a.owner->stepVelocity;
-    if (b.owner) p.ownerB = Ref<Rigidbody>(b.owner->rb), p.velocityB = b.owner->stepVelocity;
+    if (a.owner) p.bodyA = a.owner->rb, p.ownerA = Ref<Rigidbody>(p.bodyA);
+    if (b.owner) p.bodyB = b.owner->rb, p.ownerB = Ref<Rigidbody>(p.bodyB);
+    p.velocityA = StartVelocity(a.owner);
+    p.velocityB = StartVelocity(b.owner);
     p.trigger = a.trigger || b.trigger;
     p.dynamic = (a.owner && !a.owner->builtKinematic) || (b.owner && !b.owner->builtKinematic);
     return p;
   }
 
+  struct PairHash {
+    std::size_t operator()(const std::pair<const ColliderRec*, const ColliderRec*>& p) const {
+      return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+    }
+  };
+
   // In the dispatcher's manifold order, which is stable from run to run.
   std::vector<Pair> GatherPairs() {
     std::vector<Pair> pairs;
-    std::unordered_map<const ColliderRec*, std::unordered_map<const ColliderRec*, std::size_t>> seen;
+    std::unordered_map<std::pair<const ColliderRec*, const ColliderRec*>, std::size_t, PairHash> seen;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      if (m->getNumContacts() == 0 || (Resting(m->getBody0()) && Resting(m->getBody1()))) continue;
       for (int j = 0; j < m->getNumContacts(); ++j) {
         const btManifoldPoint& pt = m->getContactPoint(j);
         ColliderRec* ra = Resolve(m->getBody0(), pt.m_index0);
         ColliderRec* rb = Resolve(m->getBody1(), pt.m_index1);
         if (!ra || !rb || ra == rb) continue;
         Vector3 normal = FromBt(pt.m_normalWorldOnB);
-        auto found = seen[rb].find(ra);
-        if (found != seen[rb].end()) {
+        if (seen.count({rb, ra})) {
           std::swap(ra, rb);
           normal = -normal;
         }
-        auto [it, fresh] = seen[ra].try_emplace(rb, pairs.size());
+        auto [it, fresh] = seen.try_emplace({ra, rb}, pairs.size());
         if (fresh) pairs.push_back(MakePair(*ra, *rb));
         ContactPoint cp;
         cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
@@ -533,7 +914,45 @@ struct PhysicsModule::Impl {
     return pairs;
   }
 
-  bool Present(const Ref<Collider>& c) const { return c && colliderIndex.count(c.Get()); }
+  // Notes a solid pair seen in this step; true when it had not been
+  // touching.
+  bool Touching(ColliderRec& a, ColliderRec& b) {
+    for (Touch& t : a.touching)
+      if (t.other == &b) {
+        t.seen = stepCount;
+        for (Touch& back : b.touching)
+          if (back.other == &a) back.seen = stepCount;
+        return false;
+      }
+    a.touching.push_back({&b, stepCount});
+    b.touching.push_back({&a, stepCount});
+    return true;
+  }
+
+  // Pairs of an awake body that no manifold showed in this step have parted.
+  // Those of resting bodies stand as they were.
+  void DropParted(BodyRec& b) {
+    for (ColliderRec* part : b.solid)
+      std::erase_if(part->touching, [&](const Touch& t) {
+        if (t.seen == stepCount) return false;
+        std::erase_if(t.other->touching, [&](const Touch& back) { return back.other == part; });
+        return true;
+      });
+  }
+
+  // Still in the simulation as it was when the pair was found, and not on
+  // its way out: the games must not hear of a collider or body that a call
+  // earlier in the frame disabled or destroyed.
+  bool Live(const Ref<Collider>& c, Rigidbody* body, const Ref<Rigidbody>& owner) const {
+    Collider* collider = c.Get();
+    if (!collider) return false;
+    auto it = colliders.find(collider);
+    if (it == colliders.end()) return false;
+    const BodyRec* now = it->second->owner;
+    if ((now ? now->rb : nullptr) != body || (body && !owner)) return false;
+    return !DestroyPending(*collider) && !(body && DestroyPending(*body));
+  }
+  bool Live(const Pair& p) const { return Live(p.a, p.bodyA, p.ownerA) && Live(p.b, p.bodyB, p.ownerB); }
 
   // Calls fn on every listening behaviour that hears about contacts of
   // collider c.
@@ -571,35 +990,30 @@ struct PhysicsModule::Impl {
 
   void DispatchContacts() {
     const std::vector<Pair> pairs = GatherPairs();
-    std::set<std::pair<const Collider*, const Collider*>> now;
     std::vector<const Pair*> begun, triggers;
     for (const Pair& p : pairs) {
-      if (p.trigger) {
+      if (p.trigger)
         triggers.push_back(&p);
-      } else if (p.dynamic) {
-        const Collider* a = p.a.Get();
-        const Collider* b = p.b.Get();
-        const std::pair<const Collider*, const Collider*> key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-        now.insert(key);
-        if (!touching.count(key)) begun.push_back(&p);
-      }
+      else if (p.dynamic && Touching(*p.recA, *p.recB))
+        begun.push_back(&p);
     }
-    touching = std::move(now);
+    for (BodyRec* b : movedLast) DropParted(*b);
+    for (BodyRec* b : kinematic) DropParted(*b);
 
-    // A call may take either collider out of the simulation: test before each.
+    // A call may take either side out of the simulation: test before each.
     for (const Pair* p : begun) {
-      if (!Present(p->a) || !Present(p->b)) continue;
+      if (!Live(*p)) continue;
       const Collision forA = Describe(*p, true);
-      Deliver(*p->a, p->ownerA.Get(), [&](ContactListener& b) { b.OnCollisionEnter(forA); });
-      if (!Present(p->a) || !Present(p->b)) continue;
+      Deliver(*p->a, p->bodyA, [&](ContactListener& b) { b.OnCollisionEnter(forA); });
+      if (!Live(*p)) continue;
       const Collision forB = Describe(*p, false);
-      Deliver(*p->b, p->ownerB.Get(), [&](ContactListener& b) { b.OnCollisionEnter(forB); });
+      Deliver(*p->b, p->bodyB, [&](ContactListener& b) { b.OnCollisionEnter(forB); });
     }
     for (const Pair* p : triggers) {
-      if (!Present(p->a) || !Present(p->b)) continue;
-      Deliver(*p->a, p->ownerA.Get(), [&](ContactListener& b) { b.OnTriggerStay(*p->b); });
-      if (!Present(p->a) || !Present(p->b)) continue;
-      Deliver(*p->b, p->ownerB.Get(), [&](ContactListener& b) { b.OnTriggerStay(*p->a); });
+      if (!Live(*p)) continue;
+      Deliver(*p->a, p->bodyA, [&](ContactListener& b) { b.OnTriggerStay(*p->b); });
+      if (!Live(*p)) continue;
+      Deliver(*p->b, p->bodyB, [&](ContactListener& b) { b.OnTriggerStay(*p->a); });
     }
   }
 
@@ -642,8 +1056,6 @@ struct PhysicsModule::Impl {
     std::vector<RaycastHit> out;
     if (!(glm::dot(direction, direction) > 1e-12f) || !(maxDistance > 0)) return out;
     Prepare();
-    SyncFromTransforms();
-    dynamics.updateAabbs();
     const Vector3 dir = glm::normalize(direction);
     // An endless ray ends where it leaves everything there is, which keeps
     // the hit distances precise.
@@ -718,5 +1130,28 @@ void PhysicsModule::Remove(Rigidbody& rb) {
   impl_->RemoveBody(rb);
   rb.physics_ = nullptr;
 }
+void PhysicsModule::Add(Joint& joint) {
+  joint.physics_ = this;
+  impl_->AddJoint(joint);
+}
+void PhysicsModule::Remove(Joint& joint) {
+  impl_->RemoveJoint(joint);
+  joint.physics_ = nullptr;
+}
+
+void PhysicsModule::Changed(Collider& c) {
+  if (ColliderRec* rec = impl_->Find(c)) impl_->dirtyColliders.Push(*rec);
+}
+void PhysicsModule::Changed(Rigidbody& rb) {
+  if (BodyRec* rec = impl_->Find(&rb)) impl_->dirtyBodies.Push(*rec);
+}
+void PhysicsModule::Changed(Joint& joint) { impl_->JointChanged(joint); }
+void PhysicsModule::Pushed(Rigidbody& rb) {
+  if (BodyRec* rec = impl_->Find(&rb)) impl_->pushed.Push(*rec);
+}
+
+void ColliderRec::OnTransformChanged(Transform&) { impl->ColliderNotified(*this); }
+void BodyRec::OnTransformChanged(Transform&) { impl->BodyNotified(*this); }
+void BodyRec::setWorldTransform(const btTransform&) { impl->BodyMoved(*this); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
@@ -50,6 +51,15 @@ class PhysicsModule : public WorldModule {
   void Remove(Collider& collider);
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
+  void Add(Joint& joint);
+  void Remove(Joint& joint);
+  // Changes that code made to a component's fields, taken in before the
+  // next step or query.
+  void Changed(Collider& collider);
+  void Changed(Rigidbody& body);
+  void Changed(Joint& joint);
+  // Forces or velocities for the next step.
+  void Pushed(Rigidbody& body);
 
   struct Impl;
 

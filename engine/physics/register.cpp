@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigidbody.h"
 
@@ -15,6 +16,10 @@ void RegisterPhysics() {
   RegisterType<BoxCollider>("BoxCollider");
   RegisterType<SphereCollider>("SphereCollider");
   RegisterType<CapsuleCollider>("CapsuleCollider");
+  RegisterType<Joint>("Joint");
+  RegisterType<HingeJoint>("HingeJoint");
+  RegisterType<ConeTwistJoint>("ConeTwistJoint");
+  RegisterType<FixedJoint>("FixedJoint");
 }
 
 }  // namespace engine

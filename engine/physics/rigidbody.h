@@ -33,13 +33,22 @@ class Rigidbody : public Behaviour {
 
   // Kilograms; values below 1e-7 are treated as 1e-7.
   float GetMass() const { return mass_; }
-  void SetMass(float mass) { mass_ = mass; }
+  void SetMass(float mass) {
+    mass_ = mass;
+    Changed();
+  }
   // A kinematic body is moved only through its transform: forces and
   // gravity do not act on it, but it pushes dynamic bodies it moves into.
   bool IsKinematic() const { return isKinematic_; }
-  void SetIsKinematic(bool kinematic) { isKinematic_ = kinematic; }
+  void SetIsKinematic(bool kinematic) {
+    isKinematic_ = kinematic;
+    Changed();
+  }
   bool GetUseGravity() const { return useGravity_; }
-  void SetUseGravity(bool use) { useGravity_ = use; }
+  void SetUseGravity(bool use) {
+    useGravity_ = use;
+    Changed();
+  }
 
   // Forces pile up until the next physics step, act during that one step
   // and are then cleared. The frame loop runs its fixed steps before the
@@ -59,8 +68,13 @@ class Rigidbody : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnValidate() override { Changed(); }
 
  private:
+  // Tells the physics module that mass or flags may have changed.
+  void Changed();
+  // Tells it that forces or velocities wait for the next step.
+  void Pushed();
   friend class PhysicsModule;
   friend class Collider;
   float mass_ = 1;

@@ -1,6 +1,7 @@
 #include "engine/render/primitive_mesh.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace engine {
@@ -160,6 +161,21 @@ const MeshData& GetPrimitiveMesh(PrimitiveType type) {
       return quad;
   }
   return cube;
+}
+
+const DrawMesh& PrimitiveDrawMesh(PrimitiveType type) {
+  static std::map<PrimitiveType, DrawMesh> meshes;
+  auto [it, made] = meshes.try_emplace(type);
+  if (made) {
+    const MeshData& data = GetPrimitiveMesh(type);
+    it->second.id = DrawMesh::NewId();
+    it->second.revision = 1;
+    it->second.format = MeshFormat::Lit;
+    it->second.positions = data.positions;
+    it->second.normals = data.normals;
+    it->second.indices = data.indices;
+  }
+  return it->second;
 }
 
 }  // namespace engine

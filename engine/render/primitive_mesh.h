@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace engine {
@@ -19,5 +20,7 @@ struct MeshData {
 // The built-in mesh of that type, made once per program (sizes as
 // PrimitiveType gives them).
 const MeshData& GetPrimitiveMesh(PrimitiveType type);
+// The same mesh as a backend draws it: one id per type, never revised.
+const DrawMesh& PrimitiveDrawMesh(PrimitiveType type);
 
 }  // namespace engine

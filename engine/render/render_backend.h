@@ -1,15 +1,16 @@
 #pragma once
-// The drawing step of the frame. A window installs a backend that draws the
-// world; a headless world has none, and its render step draws nothing.
+// The drawing step of the frame. A window installs a backend; a headless
+// world has none, and its render step builds and draws nothing.
 #include "engine/core/world.h"
+#include "engine/render/draw_list.h"
 
 namespace engine {
 
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
-  // Draws the loaded scenes as they stand at the render step.
-  virtual void RenderFrame(World& world) = 0;
+  // Draws the frame's list; it is valid only during the call.
+  virtual void Draw(const DrawList& list) = 0;
 };
 
 class RenderModule : public WorldModule {
@@ -25,13 +26,17 @@ class RenderModule : public WorldModule {
   void SetBackend(RenderBackend* backend) { backend_ = backend; }
   RenderBackend* Backend() const { return backend_; }
 
-  void OnRender() override {
-    if (backend_) backend_->RenderFrame(world_);
-  }
+  // Fills the list as the backend would receive it this frame: passes,
+  // mesh renderers, then every DrawSource module's items, sorted.
+  void BuildDrawList(DrawList& list);
+
+  void OnRender() override;
 
  private:
   World& world_;
   RenderBackend* backend_ = nullptr;
+  // Kept between frames so its storage is reused.
+  DrawList list_;
 };
 
 }  // namespace engine

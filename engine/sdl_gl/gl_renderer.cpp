@@ -4,18 +4,8 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
-
-#include "engine/core/game_object.h"
-#include "engine/core/world.h"
-#include "engine/render/camera.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/ui_toolkit/canvas.h"
-#include "engine/ui_toolkit/canvas_group.h"
-#include "engine/ui_toolkit/canvas_renderer.h"
-#include "engine/ui_toolkit/graphic.h"
 
 namespace engine {
 
@@ -145,38 +135,28 @@ struct GlRenderer::GpuTexture {
   }
 };
 
+struct GlRenderer::GpuMesh {
+  MeshFormat format = MeshFormat::Ui;
+  GLuint vao = 0, vbo[2] = {0, 0}, ibo = 0;
+  GLsizei indexCount = 0;
+  std::uint64_t revision = 0;
+  std::uint64_t lastFrame = 0;
+  ~GpuMesh() {
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(2, vbo);
+    glDeleteBuffers(1, &ibo);
+  }
+};
+
 GlRenderer::GlRenderer() {
   if (epoxy_gl_version() < 33) throw std::runtime_error("OpenGL 3.3 is not available");
   litProgram_ = Program::Build(kLitVertex, kLitFragment, true);
   uiProgram_ = Program::Build(kUiVertex, kUiFragment, false);
   white_ = std::make_unique<Texture2D>(1, 1);
-  glGenVertexArrays(1, &uiVao_);
-  glGenBuffers(1, &uiVbo_);
-  glGenBuffers(1, &uiIbo_);
-  glBindVertexArray(uiVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-  glEnableVertexAttribArray(kPosition);
-  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(UiDrawVertex),
-                        reinterpret_cast<void*>(offsetof(UiDrawVertex, position)));
-  glEnableVertexAttribArray(kNormalOrColor);
-  glVertexAttribPointer(kNormalOrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiDrawVertex),
-                        reinterpret_cast<void*>(offsetof(UiDrawVertex, color)));
-  glEnableVertexAttribArray(kUv0);
-  glVertexAttribPointer(kUv0, 4, GL_FLOAT, GL_FALSE, sizeof(UiDrawVertex),
-                        reinterpret_cast<void*>(offsetof(UiDrawVertex, uv0)));
-  glBindVertexArray(0);
 }
 
 GlRenderer::~GlRenderer() {
-  for (auto& [type, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(2, m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
-  glDeleteVertexArrays(1, &uiVao_);
-  glDeleteBuffers(1, &uiVbo_);
-  glDeleteBuffers(1, &uiIbo_);
+  meshes_.clear();
   if (frameBuffer_) glDeleteFramebuffers(1, &frameBuffer_);
   if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
   if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
@@ -202,162 +182,157 @@ void GlRenderer::EnsureFrame(int width, int height) {
   frameHeight_ = height;
 }
 
-void GlRenderer::RenderFrame(World& world) {
-  const int width = std::max(1, world.Settings().screenWidth), height = std::max(1, world.Settings().screenHeight);
-  EnsureFrame(width, height);
-  ReleaseDeadResources();
+void GlRenderer::Draw(const DrawList& list) {
+  EnsureFrame(list.width, list.height);
+  ++frame_;
   glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, list.width, list.height);
+  glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  // Root canvases by how they are placed: over the screen, before a camera,
-  // or in the world.
-  std::vector<Canvas*> overlay, inWorld;
-  std::map<const Camera*, std::vector<Canvas*>> beforeCamera;
-  for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
-    if (!c->IsEnabled() || !c->IsRootCanvas()) continue;
-    Camera* cam = c->worldCamera.Get();
-    if (c->renderMode == RenderMode::WorldSpace)
-      inWorld.push_back(c);
-    else if (c->renderMode == RenderMode::ScreenSpaceCamera && cam && cam->IsActiveAndEnabled())
-      beforeCamera[cam].push_back(c);
-    else
-      overlay.push_back(c);
-  }
-
-  bool first = true;
-  for (Camera* camera : Camera::AllCameras()) {
-    if (first) {
-      const Color bg = camera->backgroundColor;
-      glClearColor(bg.r, bg.g, bg.b, 1);
+  for (const DrawPass& pass : list.passes) {
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (pass.clear == DrawPass::Clear::ColorAndDepth) {
+      glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      first = false;
-    } else {
+    } else if (pass.clear == DrawPass::Clear::Depth) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
-    DrawMeshRenderers(world, *camera);
-    // Canvases in the scene are hidden by what stands in front of them, but
-    // do not hide each other: they draw in hierarchy order.
-    const Matrix4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    for (Canvas* c : inWorld) DrawCanvas(*c, viewProjection);
-    if (auto it = beforeCamera.find(camera); it != beforeCamera.end())
-      for (Canvas* c : it->second) DrawCanvas(*c, viewProjection);
-    glDepthMask(GL_TRUE);
+    for (const DrawItem& item : pass.items) Execute(pass, item);
   }
-  // Over everything: canvas units are screen pixels from the bottom-left.
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  const Matrix4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1e5f, 1e5f);
-  for (Canvas* c : overlay) DrawCanvas(*c, screen);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  ReleaseDeadResources();
   drawnOnce_ = true;
 }
 
-void GlRenderer::DrawCanvas(Canvas& canvas, const Matrix4& viewProjection) {
-  std::vector<UiDrawVertex> vertices;
-  // Depth first, in hierarchy order: later siblings draw over earlier ones
-  // and children over their parents.
-  auto visit = [&](auto&& self, const Transform& t) -> void {
-    const GameObject& go = t.GetGameObject();
-    if (!go.ActiveSelf()) return;
-    for (const Canvas* nested : go.GetComponents<Canvas>())
-      if (!nested->IsEnabled()) return;
-    if (const CanvasRenderer* cr = go.GetComponent<CanvasRenderer>()) {
-      bool shown = true;
-      for (const Graphic* g : go.GetComponents<Graphic>()) shown = shown && g->IsEnabled();
-      const UIMesh& mesh = cr->GetMesh();
-      if (shown && !mesh.vertices.empty()) {
-        const Color tint = cr->GetColor() * Color(1, 1, 1, CanvasGroup::CombinedAlpha(go));
-        vertices.clear();
-        vertices.reserve(mesh.vertices.size());
-        for (const UIVertex& v : mesh.vertices) {
-          const Color c = Color(v.color.r, v.color.g, v.color.b, v.color.a) / 255.0f * tint;
-          vertices.push_back({v.position, ToColor32(c), v.uv0});
-        }
-        DrawUiMesh(viewProjection * t.LocalToWorldMatrix(), vertices, mesh.indices, cr->GetMaterial(0),
-                   cr->GetTexture());
-      }
-    }
-    for (const Transform* child : t.Children()) self(self, *child);
-  };
-  if (canvas.GetGameObject().ActiveInHierarchy()) visit(visit, canvas.GetTransform());
-}
-
-void GlRenderer::DrawMeshRenderers(World& world, const Camera& camera) {
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  Program& p = *litProgram_;
-  glUseProgram(p.id);
-  const Matrix4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
-  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
-    if (!r->IsEnabled()) continue;
-    const Matrix4 model = r->GetTransform().LocalToWorldMatrix();
-    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-    // A mirroring scale turns the winding round.
-    glFrontFace(glm::determinant(glm::mat3(model)) >= 0 ? GL_CW : GL_CCW);
-    const Matrix4 mvp = viewProjection * model;
-    glUniformMatrix4fv(p.Location("_MVP"), 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniformMatrix3fv(p.Location("_NormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(p.Location("_Color"), 1, glm::value_ptr(r->color));
-    const GpuMesh& mesh = MeshFor(r->mesh);
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+void GlRenderer::Execute(const DrawPass& pass, const DrawItem& item) {
+  if (item.mesh.indices.empty()) return;
+  switch (item.depth) {
+    case DepthMode::Off:
+      glDisable(GL_DEPTH_TEST);
+      break;
+    case DepthMode::TestAndWrite:
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LESS);
+      glDepthMask(GL_TRUE);
+      break;
+    case DepthMode::Test:
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      break;
   }
-  glBindVertexArray(0);
+  if (item.cullBack) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // A mirroring scale turns the winding round.
+    glFrontFace(glm::determinant(glm::mat3(item.model)) >= 0 ? GL_CW : GL_CCW);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  if (item.clip) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(item.clip->x, item.clip->y, std::max(0, item.clip->width), std::max(0, item.clip->height));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  Program& p = ProgramFor(item.material.shader, item.mesh.format);
+  glUseProgram(p.id);
+  const Matrix4 mvp = pass.viewProjection * item.model;
+  glUniformMatrix4fv(p.Location("_MVP"), 1, GL_FALSE, glm::value_ptr(mvp));
+  if (item.mesh.format == MeshFormat::Lit) {
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+    glUniformMatrix3fv(p.Location("_NormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  }
+  glActiveTexture(GL_TEXTURE0);
+  TextureFor(item.material.texture);
+  glUniform1i(p.Location("_MainTex"), 0);
+  glUniform4f(p.Location("_Color"), 1, 1, 1, 1);
+  for (const auto& [name, value] : item.material.colors)
+    if (const GLint loc = p.Location(name); loc >= 0) glUniform4fv(loc, 1, glm::value_ptr(value));
+  const GpuMesh& mesh = MeshFor(item.mesh);
+  glBindVertexArray(mesh.vao);
+  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-const GlRenderer::GpuMesh& GlRenderer::MeshFor(PrimitiveType type) {
-  if (auto it = meshes_.find(type); it != meshes_.end()) return it->second;
-  const MeshData& data = GetPrimitiveMesh(type);
-  GpuMesh m;
-  glGenVertexArrays(1, &m.vao);
-  glGenBuffers(2, m.vbo);
-  glGenBuffers(1, &m.ibo);
+GlRenderer::GpuMesh& GlRenderer::MeshFor(const DrawMesh& mesh) {
+  std::unique_ptr<GpuMesh>& slot = meshes_[mesh.id];
+  if (!slot || slot->format != mesh.format) {
+    slot = std::make_unique<GpuMesh>();
+    slot->format = mesh.format;
+    glGenVertexArrays(1, &slot->vao);
+    glGenBuffers(2, slot->vbo);
+    glGenBuffers(1, &slot->ibo);
+    glBindVertexArray(slot->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, slot->vbo[0]);
+    if (mesh.format == MeshFormat::Lit) {
+      glEnableVertexAttribArray(kPosition);
+      glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+      glBindBuffer(GL_ARRAY_BUFFER, slot->vbo[1]);
+      glEnableVertexAttribArray(kNormalOrColor);
+      glVertexAttribPointer(kNormalOrColor, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+    } else {
+      glEnableVertexAttribArray(kPosition);
+      glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(UiDrawVertex),
+                            reinterpret_cast<void*>(offsetof(UiDrawVertex, position)));
+      glEnableVertexAttribArray(kNormalOrColor);
+      glVertexAttribPointer(kNormalOrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiDrawVertex),
+                            reinterpret_cast<void*>(offsetof(UiDrawVertex, color)));
+      glEnableVertexAttribArray(kUv0);
+      glVertexAttribPointer(kUv0, 4, GL_FLOAT, GL_FALSE, sizeof(UiDrawVertex),
+                            reinterpret_cast<void*>(offsetof(UiDrawVertex, uv0)));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo);
+    glBindVertexArray(0);
+  }
+  GpuMesh& m = *slot;
+  m.lastFrame = frame_;
+  if (m.revision == mesh.revision) return m;
+  auto upload = [](GLenum target, GLuint buffer, const auto& span) {
+    glBindBuffer(target, buffer);
+    glBufferData(target, static_cast<GLsizeiptr>(span.size_bytes()), span.data(), GL_STATIC_DRAW);
+  };
   glBindVertexArray(m.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo[0]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.positions.size() * sizeof(Vector3)), data.positions.data(),
-               GL_STATIC_DRAW);
-  glEnableVertexAttribArray(kPosition);
-  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo[1]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.normals.size() * sizeof(Vector3)), data.normals.data(),
-               GL_STATIC_DRAW);
-  glEnableVertexAttribArray(kNormalOrColor);
-  glVertexAttribPointer(kNormalOrColor, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-               data.indices.data(), GL_STATIC_DRAW);
+  if (mesh.format == MeshFormat::Lit) {
+    upload(GL_ARRAY_BUFFER, m.vbo[0], mesh.positions);
+    upload(GL_ARRAY_BUFFER, m.vbo[1], mesh.normals);
+  } else {
+    upload(GL_ARRAY_BUFFER, m.vbo[0], mesh.vertices);
+  }
+  upload(GL_ELEMENT_ARRAY_BUFFER, m.ibo, mesh.indices);
   glBindVertexArray(0);
-  m.indexCount = static_cast<int>(data.indices.size());
-  return meshes_.emplace(type, m).first->second;
+  m.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  m.revision = mesh.revision;
+  ++meshUploads_;
+  return m;
 }
 
-GlRenderer::Program& GlRenderer::UiDefaultProgram() { return *uiProgram_; }
-
-GlRenderer::Program& GlRenderer::ProgramFor(Shader* shader) {
-  if (!shader || (shader->VertexSource().empty() && shader->FragmentSource().empty())) return UiDefaultProgram();
-  auto it = shaderPrograms_.find(shader);
+GlRenderer::Program& GlRenderer::ProgramFor(Shader* shader, MeshFormat format) {
+  const bool lit = format == MeshFormat::Lit;
+  Program& builtIn = lit ? *litProgram_ : *uiProgram_;
+  if (!shader || (shader->VertexSource().empty() && shader->FragmentSource().empty())) return builtIn;
+  auto it = shaderPrograms_.find({shader, format});
   if (it == shaderPrograms_.end() || !it->second.first) {
     std::unique_ptr<Program> program;
     try {
-      program = Program::Build(shader->VertexSource().empty() ? kUiVertex : shader->VertexSource(),
-                               shader->FragmentSource().empty() ? kUiFragment : shader->FragmentSource(), false);
+      const char* vertex = lit ? kLitVertex : kUiVertex;
+      const char* fragment = lit ? kLitFragment : kUiFragment;
+      program = Program::Build(shader->VertexSource().empty() ? vertex : shader->VertexSource(),
+                               shader->FragmentSource().empty() ? fragment : shader->FragmentSource(), lit);
     } catch (const std::runtime_error& e) {
-      // Said once per shader; its graphics then draw with the default look.
+      // Said once per shader; what it draws then has the built-in look.
       std::fprintf(stderr, "protoplay: shader '%s' does not build: %s\n", shader->GetName().c_str(), e.what());
     }
-    it = shaderPrograms_.insert_or_assign(shader, std::make_pair(Ref<Shader>(shader), std::move(program))).first;
+    it = shaderPrograms_.insert_or_assign({shader, format}, std::make_pair(Ref<Shader>(shader), std::move(program)))
+             .first;
   }
-  return it->second.second ? *it->second.second : UiDefaultProgram();
+  return it->second.second ? *it->second.second : builtIn;
 }
 
 unsigned GlRenderer::TextureFor(Texture2D* texture) {
@@ -388,29 +363,7 @@ unsigned GlRenderer::TextureFor(Texture2D* texture) {
 void GlRenderer::ReleaseDeadResources() {
   std::erase_if(textures_, [](auto& entry) { return !entry.second || !entry.second->source; });
   std::erase_if(shaderPrograms_, [](auto& entry) { return !entry.second.first; });
-}
-
-void GlRenderer::DrawUiMesh(const Matrix4& objectToClip, const std::vector<UiDrawVertex>& vertices,
-                            const std::vector<std::uint32_t>& indices, Material* material, Texture2D* texture) {
-  if (vertices.empty() || indices.empty()) return;
-  Program& p = ProgramFor(material ? material->GetShader() : nullptr);
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p.Location("_MVP"), 1, GL_FALSE, glm::value_ptr(objectToClip));
-  glActiveTexture(GL_TEXTURE0);
-  TextureFor(texture);
-  glUniform1i(p.Location("_MainTex"), 0);
-  glUniform4f(p.Location("_Color"), 1, 1, 1, 1);
-  if (material)
-    for (const auto& [name, value] : material->Colors())
-      if (const GLint loc = p.Location(name); loc >= 0) glUniform4fv(loc, 1, glm::value_ptr(value));
-  glBindVertexArray(uiVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiDrawVertex)), vertices.data(),
-               GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-               GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
-  glBindVertexArray(0);
+  std::erase_if(meshes_, [this](auto& entry) { return entry.second->lastFrame != frame_; });
 }
 
 void GlRenderer::Present(int drawableWidth, int drawableHeight) {

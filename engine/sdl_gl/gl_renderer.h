@@ -1,13 +1,12 @@
 #pragma once
-// Draws a world with OpenGL 3.3 (core profile) into an offscreen frame the
-// size of the screen, which the window then shows. Keeping the frame
+// Draws the frame's draw list with OpenGL 3.3 (core profile) into an
+// offscreen frame the size of the screen, which the window then shows. Keeping the frame
 // offscreen means the last one can always be read back (screenshots, tests),
 // whatever the window system did with the window's own buffers.
 //
-// Each frame: the cameras in drawing order (the first clears to its
-// background colour, later ones only clear depth, so they draw over it),
-// each drawing every active mesh renderer with a simple lit shader; then the
-// canvases on top.
+// Each frame it executes the draw list: the passes in order, each item with
+// its mesh (uploaded again only when its revision changed), shader,
+// uniforms, texture, depth mode and clip rectangle.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,23 +15,12 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/render/material.h"
-#include "engine/render/primitive_mesh.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 
 namespace engine {
-
-class Camera;
-class Canvas;
-
-// One vertex of a UI mesh as the backend uploads it.
-struct UiDrawVertex {
-  Vector3 position;
-  Color32 color;
-  Vector4 uv0;
-};
 
 class GlRenderer : public RenderBackend {
  public:
@@ -42,36 +30,28 @@ class GlRenderer : public RenderBackend {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  void RenderFrame(World& world) override;
+  void Draw(const DrawList& list) override;
   // Copies the last frame onto the default framebuffer, scaled to fill it.
   void Present(int drawableWidth, int drawableHeight);
   // The last frame drawn (bottom row first, like every texture); nullptr
   // before the first.
   std::unique_ptr<Texture2D> ReadFrame();
 
-  // Draws one UI mesh into the frame being drawn: positions through
-  // `objectToClip`, coloured by its vertices, the material's colours and the
-  // texture (bound as _MainTex; white when null). A null material draws with
-  // the default UI shader.
-  void DrawUiMesh(const Matrix4& objectToClip, const std::vector<UiDrawVertex>& vertices,
-                  const std::vector<std::uint32_t>& indices, Material* material, Texture2D* texture);
+  // Meshes copied to the GPU since the renderer was made.
+  int MeshUploads() const { return meshUploads_; }
 
  private:
   struct Program;
   struct GpuTexture;
-  struct GpuMesh {
-    unsigned vao = 0, vbo[2] = {0, 0}, ibo = 0;
-    int indexCount = 0;
-  };
+  struct GpuMesh;
 
   void EnsureFrame(int width, int height);
-  void DrawMeshRenderers(World& world, const Camera& camera);
-  void DrawCanvas(Canvas& canvas, const Matrix4& viewProjection);
-  Program& ProgramFor(Shader* shader);
-  Program& UiDefaultProgram();
+  void Execute(const DrawPass& pass, const DrawItem& item);
+  Program& ProgramFor(Shader* shader, MeshFormat format);
   unsigned TextureFor(Texture2D* texture);
-  const GpuMesh& MeshFor(PrimitiveType type);
-  // Drops GPU copies of textures and shaders that no longer exist.
+  GpuMesh& MeshFor(const DrawMesh& mesh);
+  // Drops GPU copies of textures and shaders that no longer exist, and of
+  // meshes the last frame did not draw.
   void ReleaseDeadResources();
 
   unsigned frameBuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
@@ -80,11 +60,12 @@ class GlRenderer : public RenderBackend {
 
   std::unique_ptr<Program> litProgram_;
   std::unique_ptr<Program> uiProgram_;
-  std::map<const Shader*, std::pair<Ref<Shader>, std::unique_ptr<Program>>> shaderPrograms_;
+  std::map<std::pair<Shader*, MeshFormat>, std::pair<Ref<Shader>, std::unique_ptr<Program>>> shaderPrograms_;
   std::map<const Texture2D*, std::unique_ptr<GpuTexture>> textures_;
   std::unique_ptr<Texture2D> white_;
-  std::map<PrimitiveType, GpuMesh> meshes_;
-  unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  std::map<std::uint64_t, std::unique_ptr<GpuMesh>> meshes_;
+  std::uint64_t frame_ = 0;
+  int meshUploads_ = 0;
 };
 
 }  // namespace engine

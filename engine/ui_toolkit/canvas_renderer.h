@@ -3,6 +3,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/ui_toolkit/vertex_helper.h"
@@ -25,7 +26,10 @@ class CanvasRenderer : public Component {
   void SetTexture(Texture2D* texture) { texture_ = texture; }
   Texture2D* GetTexture() const { return texture_.Get(); }
 
-  void SetMesh(const UIMesh& mesh) { mesh_ = mesh; }
+  void SetMesh(const UIMesh& mesh) {
+    mesh_ = mesh;
+    ++meshRevision_;
+  }
   const UIMesh& GetMesh() const { return mesh_; }
   // Empties the mesh and drops the materials.
   void Clear();
@@ -35,11 +39,22 @@ class CanvasRenderer : public Component {
   float GetAlpha() const { return tint_.a; }
   void SetAlpha(float alpha) { tint_.a = alpha; }
 
+  // The mesh as a backend draws it: the vertex colours times `tint`. Made
+  // again only when the mesh or the tint changed since the last call, so an
+  // unchanged graphic keeps its revision and is not uploaded again.
+  const DrawMesh& TintedMesh(const Color& tint);
+
  private:
   std::vector<Ref<Material>> materials_;
   Ref<Texture2D> texture_;
   UIMesh mesh_;
+  std::uint64_t meshRevision_ = 0;
   Color tint_{1, 1, 1, 1};
+
+  std::vector<UiDrawVertex> drawVertices_;
+  DrawMesh drawMesh_;
+  std::uint64_t drawnMeshRevision_ = 0;
+  Color drawnTint_{0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -55,4 +55,30 @@ frames 1
   EXPECT_EQ(Slurp(err), "");
 }
 
+// A tiled target far finer than the mesh can hold: the overlay draws larger
+// tiles and says so once per rebuild, as a warning on standard error, so
+// standard output keeps only the system's own lines.
+TEST(TutorialEndToEnd, ATiledGridPastTheMeshLimitWarnsOnStandardErrorAtEachRebuild) {
+  testing_support::TempDir dir;
+  const std::string scene = dir.Write("fine.json", R"({"objects": [
+    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}]},
+    {"name": "Fine", "parent": "Canvas", "rect": {"sizeDelta": [1000, 1000]},
+     "components": [{"type": "Image", "sprite": {"asset": "sprites/tile.png"}, "imageType": "Tiled",
+                     "pixelsPerUnitMultiplier": 32}]},
+    {"name": "Guard", "parent": "Canvas", "rect": {},
+     "components": [{"type": "GuardLayerImage", "targetObject": {"ref": "Canvas/Fine"}, "onClickAction": {}}]}]})");
+  const std::string out = dir.Path() + "/out", err = dir.Path() + "/err";
+  const std::string cmd = std::string(PROTOPLAY_BINARY) + " --headless --frames 3 --scene " + scene + " >" + out +
+                          " 2>" + err + " </dev/null";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(err);
+  EXPECT_EQ(Slurp(out), "");
+  // The first frame's rebuild, and the next frame's for the new target rect.
+  const std::string line =
+      "GuardLayerImage: 1000 x 1000 tiles would pass the mesh limit of 65000 vertices; drawing 125 x 125 larger "
+      "tiles\n";
+  EXPECT_EQ(Slurp(err), line + line);
+}
+
 }  // namespace

@@ -64,6 +64,19 @@ class OneShotContact : public MonoBehaviour, public ContactListener {
   }
 };
 
+// Runs a test's reaction at its first trigger contact.
+class FirstStay : public MonoBehaviour, public ContactListener {
+ public:
+  static void Reflect(TypeBuilder<FirstStay>& t) { t.Base<MonoBehaviour>(); }
+  static inline std::function<void(World&)> react;
+  bool done = false;
+  void OnTriggerStay(Collider&) override {
+    if (done) return;
+    done = true;
+    if (react) react(GetWorld());
+  }
+};
+
 constexpr float kDt = 0.02f;
 
 class PhysicsTest : public WorldTest {
@@ -72,6 +85,7 @@ class PhysicsTest : public WorldTest {
     RegisterType<ContactProbe>("ContactProbe");
     RegisterType<FramePusher>("FramePusher");
     RegisterType<OneShotContact>("OneShotContact");
+    RegisterType<FirstStay>("FirstStay");
   }
   Vector3 Pos(const std::string& path) { return Find(path).GetTransform().GetPosition(); }
   Rigidbody& Body(const std::string& path) { return *Find(path).GetComponent<Rigidbody>(); }
@@ -379,6 +393,108 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestCollider) {
   ASSERT_TRUE(Physics::Raycast(vec3::zero, vec3::forward, hit, Physics::kInfinity, false));
   EXPECT_EQ(hit.collider->GetGameObject().GetName(), "Wall");
   EXPECT_NEAR(hit.distance, 3.0f, 1e-3);
+}
+
+struct LeaveCase {
+  const char* name;
+  std::function<void(World&)> act;
+  friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LeavingContacts : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// A frame of three steps: the first step's call takes one side away, and the
+// two later steps of the same frame (and every frame after) report nothing
+// of it, on either side.
+TEST_P(LeavingContacts, AreNotReportedLaterInTheFrame) {
+  LoadScene(R"({"objects": [
+    {"name": "Water", "components": [{"type": "BoxCollider", "size": [4, 4, 4], "isTrigger": true},
+      {"type": "ContactProbe"}, {"type": "FirstStay"}]},
+    {"name": "Ball", "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "ContactProbe"}]},
+    {"name": "Skin", "parent": "Ball", "components": [{"type": "SphereCollider"}]}]})");
+  FirstStay::react = GetParam().act;
+  Ref<ContactProbe> ball(&Probe("Ball"));
+  world.Tick(3 * kDt);
+  FirstStay::react = nullptr;
+  EXPECT_EQ(Probe("Water").stays.size(), 1u);
+  if (ball) {
+    EXPECT_LE(ball->stays.size(), 1u);
+  }
+  world.RunFrames(10);
+  EXPECT_EQ(Probe("Water").stays.size(), 1u);
+  if (ball) {
+    EXPECT_LE(ball->stays.size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, LeavingContacts,
+    ::testing::Values(
+        LeaveCase{"DestroyTrigger", [](World& w) { w.Destroy(w.FindByPath("Water")->GetComponent<Collider>()); }},
+        LeaveCase{"DisableTrigger",
+                  [](World& w) { w.FindByPath("Water")->GetComponent<Collider>()->SetEnabled(false); }},
+        LeaveCase{"DestroyOtherCollider",
+                  [](World& w) { w.Destroy(w.FindByPath("Ball/Skin")->GetComponent<Collider>()); }},
+        LeaveCase{"DisableOtherCollider",
+                  [](World& w) { w.FindByPath("Ball/Skin")->GetComponent<Collider>()->SetEnabled(false); }},
+        // Its collider stays behind as a static one, which no static trigger pairs with.
+        LeaveCase{"DestroyOtherBody", [](World& w) { w.Destroy(w.FindByPath("Ball")->GetComponent<Rigidbody>()); }},
+        LeaveCase{"DisableOtherBody",
+                  [](World& w) { w.FindByPath("Ball")->GetComponent<Rigidbody>()->SetEnabled(false); }},
+        LeaveCase{"DestroyOtherObject", [](World& w) { w.Destroy(w.FindByPath("Ball")); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ARestingContactThatWakesIsNotANewOne) {
+  LoadScene(R"({"objects": [
+    {"name": "Ground", "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+    {"name": "Crate", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}, {"type": "ContactProbe"}]}]})");
+  world.RunSeconds(4);  // asleep on the ground
+  ContactProbe& crate = Probe("Crate");
+  ASSERT_EQ(crate.enters.size(), 1u);
+  // Woken by a push, it slides along the ground without leaving it.
+  Body("Crate").AddForce(Vector3(2, 0, 0), ForceMode::VelocityChange);
+  world.RunSeconds(1);
+  EXPECT_GT(Pos("Crate").x, 0.2f);
+  EXPECT_EQ(crate.enters.size(), 1u);
+  // Asleep again, lifted off and dropped, it touches down anew.
+  world.RunSeconds(3);
+  Find("Crate").GetTransform().SetPosition(Pos("Crate") + Vector3(0, 1, 0));
+  world.RunSeconds(1);
+  EXPECT_EQ(crate.enters.size(), 2u);
+}
+
+// Code changes to fields and transforms, with no step between, are seen by
+// the next query: the module hears of them rather than looking.
+TEST_F(PhysicsTest, QueriesSeeEveryKindOfChangeMadeByCode) {
+  LoadScene(R"({"objects": [
+    {"name": "Holder", "position": [0, 0, 5]},
+    {"name": "Wall", "parent": "Holder", "components": [{"type": "BoxCollider"}]},
+    {"name": "Crate", "position": [0, 0, 20], "components": [{"type": "Rigidbody", "isKinematic": true}]}]})");
+  world.Tick();
+  BoxCollider& wall = *Find("Holder/Wall").GetComponent<BoxCollider>();
+  const struct {
+    const char* change;
+    std::function<void()> act;
+    float distance;  // of the nearest hit along +Z from the origin
+  } table[] = {
+      {"as loaded", [] {}, 4.5f},
+      {"size", [&] { wall.SetSize(Vector3(1, 1, 3)); }, 3.5f},
+      {"centre", [&] { wall.SetCenter(Vector3(0, 0, 1)); }, 4.5f},
+      {"parent's scale", [&] { Find("Holder").GetTransform().SetLocalScale(Vector3(1, 1, 2)); }, 4.0f},
+      {"parent's position", [&] { Find("Holder").GetTransform().SetPosition(Vector3(0, 0, 7)); }, 6.0f},
+      {"parent", [&] { wall.GetTransform().SetParent(&Find("Crate").GetTransform(), false); }, 19.5f},
+      {"body moved", [&] { Find("Crate").GetTransform().SetPosition(Vector3(0, 0, 10)); }, 9.5f},
+      {"part becomes a trigger", [&] { wall.SetIsTrigger(true); }, 9.5f},
+  };
+  for (const auto& row : table) {
+    row.act();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(vec3::zero, vec3::forward, hit)) << row.change;
+    EXPECT_NEAR(hit.distance, row.distance, 1e-3) << row.change;
+  }
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(vec3::zero, vec3::forward, hit, Physics::kInfinity, false));
 }
 
 }  // namespace

@@ -206,6 +206,16 @@ TEST_F(TiledFill, PlainTilingCutsTheLastColumnAndRowAtTheFarEdge) {
   EXPECT_EQ(last.yb, 100);
   EXPECT_EQ(last.vb, I.y + (I.w - I.y) * 20 / 40);
   EXPECT_EQ(QuadAt(vh, LeftEdge(1, 2)).vb, last.vb) << "edge tiles of the last row are cut too";
+
+  // Both cut: each row starts uncut again; only the last row and column are cut.
+  vh = Fill(Target({100, 100}, sprite, ImageType::Tiled));
+  ExpectFillFrame(vh, 4 + 8 + 6 + 12);
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const Quad q = QuadAt(vh, Centre(4, 3, i, j));
+      EXPECT_EQ(q.ub, i < 3 ? I.z : I.x + (I.z - I.x) * 10 / 30) << i << "," << j;
+      EXPECT_EQ(q.vb, j < 2 ? I.w : I.y + (I.w - I.y) * 20 / 40) << i << "," << j;
+    }
 }
 
 TEST_F(TiledFill, TheMarginWidensTheTileAsMuchAsTheArea) {
