@@ -10,7 +10,12 @@
 namespace engine {
 
 namespace {
-World* current = nullptr;
+// Every world that exists, oldest first. The newest is the current one, so
+// destroying worlds in any order never leaves the statics on a freed one.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> list;
+  return list;
+}
 
 std::vector<ModuleRegistration>& Modules() {
   static std::vector<ModuleRegistration> list;
@@ -43,8 +48,7 @@ std::string World::DefaultAssetsRoot() {
 }
 
 World::World(std::string assetsRoot) : assetsRoot_(std::move(assetsRoot)) {
-  previous_ = current;
-  current = this;
+  LiveWorlds().push_back(this);
   auto make = [this](const std::string& name, bool runtime) {
     scenes_.push_back(std::make_unique<Scene>());
     scenes_.back()->name_ = name;
@@ -68,14 +72,14 @@ World::~World() {
   modules_.clear();
   assetCache_.clear();
   ownedAssets_.clear();
-  if (current == this) current = previous_;
+  std::erase(LiveWorlds(), this);
 }
 
 World& World::Current() {
-  if (!current) throw InvalidOperationException("no world is running");
-  return *current;
+  if (LiveWorlds().empty()) throw InvalidOperationException("no world is running");
+  return *LiveWorlds().back();
 }
-World* World::CurrentOrNull() { return current; }
+World* World::CurrentOrNull() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
 void World::SafeCall(const std::function<void()>& fn) {
   try {
@@ -166,9 +170,12 @@ void World::Tick(double seconds) {
   // 9. end of frame
   FlushDestroys();
   if (pendingLoad_ >= 0) {
-    const int index = pendingLoad_;
-    pendingLoad_ = -1;
-    DoLoadScene(index);
+    const int index = std::exchange(pendingLoad_, -1);
+    try {
+      DoLoadScene(index);
+    } catch (const std::exception& e) {
+      FailSceneLoad("scene build index " + std::to_string(index) + " did not load: " + e.what());
+    }
   }
   inFrame_ = false;
 }
@@ -485,8 +492,18 @@ void World::CheckBuildIndex(int buildIndex) const {
 }
 
 void World::LoadScene(int buildIndex) {
-  CheckBuildIndex(buildIndex);
+  try {
+    CheckBuildIndex(buildIndex);
+  } catch (const ArgumentException& e) {
+    FailSceneLoad(e.what());
+    return;
+  }
   pendingLoad_ = buildIndex;
+}
+
+void World::FailSceneLoad(const std::string& message) {
+  Debug::LogError(message);
+  if (!failedSceneLoad_) failedSceneLoad_ = message;
 }
 
 void World::LoadSceneImmediate(int buildIndex) {

@@ -8,9 +8,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/asset.h"
@@ -126,8 +128,14 @@ class World {
   // Loads a build-list scene now (used to start a run); runs the launch hook
   // after the first one.
   void LoadSceneImmediate(int buildIndex);
-  // Asks for a single-scene load at the end of this frame.
+  // Asks for a single-scene load at the end of this frame. A load that cannot
+  // be done (an index outside the build list, or a scene that fails to load
+  // at the end of the frame) is logged as an error line naming the build
+  // index, and kept for TakeFailedSceneLoad; the frames go on.
   void LoadScene(int buildIndex);
+  // The message of the first such failure since the last call, which it
+  // forgets, or nothing.
+  std::optional<std::string> TakeFailedSceneLoad() { return std::exchange(failedSceneLoad_, std::nullopt); }
   Scene& GetActiveScene() { return *activeScene_; }
   Scene& KeepAliveScene() { return *keepAlive_; }
   std::vector<Scene*> LoadedScenes();
@@ -243,6 +251,7 @@ class World {
   void DestroyAssetNow(Asset& asset);
   void UnloadScene(Scene& scene);
   void DoLoadScene(int buildIndex);
+  void FailSceneLoad(const std::string& message);
   void RemoveObject(GameObject& go);
   template <class F>
   void ForEachBehaviour(F&& fn);
@@ -260,6 +269,7 @@ class World {
   std::vector<Ref<Behaviour>> behaviours_;
   std::vector<Ref<Object>> pendingDestroy_;
   int pendingLoad_ = -1;
+  std::optional<std::string> failedSceneLoad_;
   int loadDepth_ = 0;
   bool firstSceneLoaded_ = false;
   bool inFrame_ = false;
@@ -270,7 +280,6 @@ class World {
   std::vector<std::unique_ptr<Asset>> ownedAssets_;
   std::vector<std::unique_ptr<WorldModule>> modules_;
   std::map<std::string, Ref<GameObject>> prefabs_;
-  World* previous_ = nullptr;
 };
 
 // Loaders turn a file under assets/ into an asset of a given type. The
