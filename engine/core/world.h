@@ -12,7 +12,6 @@
 #include <random>
 #include <string>
 #include <typeindex>
-#include <utility>
 #include <vector>
 
 #include "engine/core/asset.h"
@@ -135,7 +134,7 @@ class World {
   void LoadScene(int buildIndex);
   // The message of the first such failure since the last call, which it
   // forgets, or nothing.
-  std::optional<std::string> TakeFailedSceneLoad() { return std::exchange(failedSceneLoad_, std::nullopt); }
+  std::optional<std::string> TakeFailedSceneLoad();
   Scene& GetActiveScene() { return *activeScene_; }
   Scene& KeepAliveScene() { return *keepAlive_; }
   std::vector<Scene*> LoadedScenes();
@@ -229,19 +228,24 @@ class World {
   // goes on.
   void SafeCall(const std::function<void()>& fn);
 
-  // Internal: component bookkeeping used by GameObject.
+  // Scene loading: objects made between BeginLoad and EndLoad get their
+  // creation calls only at EndLoad, once every field of every object is set.
+  void BeginLoad();
+  void EndLoad(const std::vector<GameObject*>& roots);
+
+ private:
+  friend class Behaviour;
+  friend class GameObject;
+  friend class Transform;
+  struct Books;
+
+  // Component bookkeeping for the classes above.
   void OnComponentAdded(Component& c);
   void ActivateBehaviour(Behaviour& b);
   void DeactivateBehaviour(Behaviour& b);
   void OnHierarchyActivation(GameObject& root, bool nowActive);
   std::vector<Behaviour*> LiveBehaviours();
-  bool IsRunningFrame() const { return inFrame_; }
-  // Objects made between BeginLoad and EndLoad get their creation calls only
-  // at EndLoad, once every field of every object is set.
-  void BeginLoad();
-  void EndLoad(const std::vector<GameObject*>& roots);
 
- private:
   void CheckBuildIndex(int buildIndex) const;
   void RunStarts();
   void FlushDestroys();
@@ -257,6 +261,7 @@ class World {
   void ForEachBehaviour(F&& fn);
 
   std::string assetsRoot_;
+  std::unique_ptr<Books> books_;
   TimeState time_;
   AppSettings settings_;
   std::mt19937 random_{12345};
@@ -265,21 +270,9 @@ class World {
   Scene* activeScene_ = nullptr;
   Scene* keepAlive_ = nullptr;
   Scene* prefabStore_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Ref<Behaviour>> behaviours_;
-  std::vector<Ref<Object>> pendingDestroy_;
-  int pendingLoad_ = -1;
-  std::optional<std::string> failedSceneLoad_;
-  int loadDepth_ = 0;
-  bool firstSceneLoaded_ = false;
-  bool inFrame_ = false;
-  bool shuttingDown_ = false;
-
   std::vector<SceneEntry> buildList_;
-  std::map<std::string, std::unique_ptr<Asset>> assetCache_;
   std::vector<std::unique_ptr<Asset>> ownedAssets_;
   std::vector<std::unique_ptr<WorldModule>> modules_;
-  std::map<std::string, Ref<GameObject>> prefabs_;
 };
 
 // Loaders turn a file under assets/ into an asset of a given type. The
