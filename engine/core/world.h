@@ -28,7 +28,7 @@ class World;
 class WorldModule {
  public:
   virtual ~WorldModule() = default;
-  // Step 2: read input and deliver pointer events.
+  // Step 3: read input and deliver pointer events.
   virtual void OnInput() {}
   // Step 4, after the behaviours' physics-step calls of one fixed step.
   virtual void OnFixedStep() {}

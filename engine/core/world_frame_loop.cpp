@@ -38,9 +38,12 @@ void World::Tick(double seconds) {
   time_.unscaledTime += seconds;
   time_.realtimeSinceStartup += seconds;
   time_.frameCount++;
-  // 2. input and pointer events
+  // 2. starts, so that a behaviour has started (and set up its handlers)
+  // before the first input that reaches its object
+  RunStarts();
+  // 3. input and pointer events; behaviours that the handlers made start
+  // before this frame's per-frame calls
   for (auto& m : modules_) SafeCall([&] { m->OnInput(); });
-  // 3. starts
   RunStarts();
   // 4. fixed steps
   time_.fixedAccumulator += time_.deltaTime;

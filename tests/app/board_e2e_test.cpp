@@ -81,8 +81,7 @@ TEST(BoardEndToEnd, OneTapSolvesASmallBoardAndTheNextSceneLoadsTwoSecondsLater) 
   testing_support::TempDir dir;
   const std::string board = WriteBoard(dir);
   const std::string next = dir.Write("next.json", R"({"objects": []})");
-  const Outcome r =
-      Play(dir, {board, next}, "frames 1\ntap-object Board/C0\nwait 1.9\ndump\nwait 0.2\ndump\n", "--headless");
+  const Outcome r = Play(dir, {board, next}, "tap-object Board/C0\nwait 1.9\ndump\nwait 0.2\ndump\n", "--headless");
   EXPECT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.out.find("3 :: 3\n"), std::string::npos) << r.out.substr(0, 2000);
   ASSERT_EQ(r.dumps.size(), 2u);
