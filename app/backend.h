@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/session.h"
+#include "engine/core/errors.h"
 #include "engine/core/world.h"
 
 namespace protoplay {
@@ -17,11 +18,16 @@ class Backend {
   virtual void Run(engine::World& world, Session& session) = 0;
 };
 
-// Every frame exactly 1/60 s, no device.
+// Every frame exactly 1/60 s, no device. A scene load that fails during the
+// run ends it as a load error: nobody is watching to notice the missing
+// scene. (A window run shows the error line and goes on.)
 class HeadlessBackend : public Backend {
  public:
   void Run(engine::World& world, Session& session) override {
-    while (session.BeginFrame(world)) world.Tick(engine::World::kHeadlessFrame);
+    while (session.BeginFrame(world)) {
+      world.Tick(engine::World::kHeadlessFrame);
+      if (auto failure = world.TakeFailedSceneLoad()) throw engine::SceneLoadError(*failure);
+    }
   }
 };
 

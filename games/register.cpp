@@ -3,6 +3,8 @@
 #include "engine/core/registry.h"
 #include "games/board/chip.h"
 #include "games/board/reverse.h"
+#include "games/dig/block.h"
+#include "games/dig/game_manager.h"
 #include "games/joystick_move.h"
 #include "games/ragdoll/fat.h"
 #include "games/ragdoll/fat_chara.h"
@@ -11,6 +13,11 @@
 void RegisterGames() {
   engine::RegisterType<Reverse>("Reverse");
   engine::RegisterType<Chip>("Chip");
+  engine::RegisterType<Block>("Block");
+  engine::RegisterType<Dirt>("Dirt");
+  engine::RegisterType<Grass>("Grass");
+  engine::RegisterType<Water>("Water");
+  engine::RegisterType<GameManager>("GameManager");
   engine::RegisterType<JoystickMove>("JoystickMove");
   engine::RegisterType<Fat>("Fat");
   engine::RegisterType<FatChara>("FatChara");

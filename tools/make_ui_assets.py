@@ -141,8 +141,8 @@ def ui_scene():
             {"target": {"ref": "Canvas/Load", "component": "MultifunctionalButton"},
              "method": "SetText", "args": ["LOADING"]}]}}, (0.55, 0.8, 1))
     objects.append({"name": "Spinner", "parent": "Canvas/Load", "active": False,
-                    "rect": {"anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "anchoredPosition": [-40, 0],
-                             "sizeDelta": [56, 56]},
+                    "rect": {"anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "anchoredPosition": [-34, 0],
+                             "sizeDelta": [48, 48]},
                     "components": [{"type": "Image", "sprite": {"asset": "sprites/spinner.png"},
                                     "color": [0.15, 0.15, 0.25, 1], "raycastTarget": False}]})
     objects += switch("CheckBox", -190, "Check box", {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <typeindex>
@@ -27,7 +28,7 @@ class World;
 class WorldModule {
  public:
   virtual ~WorldModule() = default;
-  // Step 2: read input and deliver pointer events.
+  // Step 3: read input and deliver pointer events.
   virtual void OnInput() {}
   // Step 4, after the behaviours' physics-step calls of one fixed step.
   virtual void OnFixedStep() {}
@@ -126,8 +127,14 @@ class World {
   // Loads a build-list scene now (used to start a run); runs the launch hook
   // after the first one.
   void LoadSceneImmediate(int buildIndex);
-  // Asks for a single-scene load at the end of this frame.
+  // Asks for a single-scene load at the end of this frame. A load that cannot
+  // be done (an index outside the build list, or a scene that fails to load
+  // at the end of the frame) is logged as an error line naming the build
+  // index, and kept for TakeFailedSceneLoad; the frames go on.
   void LoadScene(int buildIndex);
+  // The message of the first such failure since the last call, which it
+  // forgets, or nothing.
+  std::optional<std::string> TakeFailedSceneLoad();
   Scene& GetActiveScene() { return *activeScene_; }
   Scene& KeepAliveScene() { return *keepAlive_; }
   std::vector<Scene*> LoadedScenes();
@@ -221,19 +228,24 @@ class World {
   // goes on.
   void SafeCall(const std::function<void()>& fn);
 
-  // Internal: component bookkeeping used by GameObject.
+  // Scene loading: objects made between BeginLoad and EndLoad get their
+  // creation calls only at EndLoad, once every field of every object is set.
+  void BeginLoad();
+  void EndLoad(const std::vector<GameObject*>& roots);
+
+ private:
+  friend class Behaviour;
+  friend class GameObject;
+  friend class Transform;
+  struct Books;
+
+  // Component bookkeeping for the classes above.
   void OnComponentAdded(Component& c);
   void ActivateBehaviour(Behaviour& b);
   void DeactivateBehaviour(Behaviour& b);
   void OnHierarchyActivation(GameObject& root, bool nowActive);
   std::vector<Behaviour*> LiveBehaviours();
-  bool IsRunningFrame() const { return inFrame_; }
-  // Objects made between BeginLoad and EndLoad get their creation calls only
-  // at EndLoad, once every field of every object is set.
-  void BeginLoad();
-  void EndLoad(const std::vector<GameObject*>& roots);
 
- private:
   void CheckBuildIndex(int buildIndex) const;
   void RunStarts();
   void FlushDestroys();
@@ -243,11 +255,13 @@ class World {
   void DestroyAssetNow(Asset& asset);
   void UnloadScene(Scene& scene);
   void DoLoadScene(int buildIndex);
+  void FailSceneLoad(const std::string& message);
   void RemoveObject(GameObject& go);
   template <class F>
   void ForEachBehaviour(F&& fn);
 
   std::string assetsRoot_;
+  std::unique_ptr<Books> books_;
   TimeState time_;
   AppSettings settings_;
   std::mt19937 random_{12345};
@@ -256,21 +270,9 @@ class World {
   Scene* activeScene_ = nullptr;
   Scene* keepAlive_ = nullptr;
   Scene* prefabStore_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Ref<Behaviour>> behaviours_;
-  std::vector<Ref<Object>> pendingDestroy_;
-  int pendingLoad_ = -1;
-  int loadDepth_ = 0;
-  bool firstSceneLoaded_ = false;
-  bool inFrame_ = false;
-  bool shuttingDown_ = false;
-
   std::vector<SceneEntry> buildList_;
-  std::map<std::string, std::unique_ptr<Asset>> assetCache_;
   std::vector<std::unique_ptr<Asset>> ownedAssets_;
   std::vector<std::unique_ptr<WorldModule>> modules_;
-  std::map<std::string, Ref<GameObject>> prefabs_;
-  World* previous_ = nullptr;
 };
 
 // Loaders turn a file under assets/ into an asset of a given type. The

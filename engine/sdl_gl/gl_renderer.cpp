@@ -3,9 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -327,7 +328,7 @@ GlRenderer::Program& GlRenderer::ProgramFor(Shader* shader, MeshFormat format) {
                                shader->FragmentSource().empty() ? fragment : shader->FragmentSource(), lit);
     } catch (const std::runtime_error& e) {
       // Said once per shader; what it draws then has the built-in look.
-      std::fprintf(stderr, "protoplay: shader '%s' does not build: %s\n", shader->GetName().c_str(), e.what());
+      Debug::LogError("shader '" + shader->GetName() + "' does not build: " + e.what());
     }
     it = shaderPrograms_.insert_or_assign({shader, format}, std::make_pair(Ref<Shader>(shader), std::move(program)))
              .first;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "engine/core/errors.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -45,6 +46,9 @@ class TweenCore {
   // Time on the tween's own timeline, delay included.
   double elapsed = 0;
   long long loopIndex = 0;
+  // A frame whose time step this tween does not count: the one in which a
+  // delayed call was made, so that its wait starts with the next frame.
+  int uncountedFrame = -1;
 
   virtual double LoopDuration() const = 0;
   bool Endless() const { return loops < 0 && !nested; }
@@ -457,20 +461,29 @@ void Tween::Rewind() {
 bool Tween::IsActive() const { return core_ && !core_->killed; }
 bool Tween::IsPlaying() const { return IsActive() && !core_->paused; }
 
+Sequence::Sequence(std::shared_ptr<detail::SequenceCore> core) : Tween(std::move(core)) {}
+
+detail::SequenceCore* Sequence::Timeline() const {
+  if (!core_) return nullptr;
+  auto* s = dynamic_cast<detail::SequenceCore*>(core_.get());
+  if (!s) throw InvalidOperationException("this handle holds a tween that is not a sequence");
+  return s;
+}
+
 Sequence& Sequence::Append(const Tween& tween) {
-  if (auto* s = static_cast<detail::SequenceCore*>(core_.get())) s->Insert(s->LoopDuration(), tween.Core());
+  if (auto* s = Timeline()) s->Insert(s->LoopDuration(), tween.Core());
   return *this;
 }
 Sequence& Sequence::AppendInterval(float seconds) {
-  if (auto* s = static_cast<detail::SequenceCore*>(core_.get())) s->AppendInterval(seconds);
+  if (auto* s = Timeline()) s->AppendInterval(seconds);
   return *this;
 }
 Sequence& Sequence::Insert(float seconds, const Tween& tween) {
-  if (auto* s = static_cast<detail::SequenceCore*>(core_.get())) s->Insert(std::max(0.0f, seconds), tween.Core());
+  if (auto* s = Timeline()) s->Insert(std::max(0.0f, seconds), tween.Core());
   return *this;
 }
 Sequence& Sequence::Join(const Tween& tween) {
-  if (auto* s = static_cast<detail::SequenceCore*>(core_.get())) s->Insert(s->LastStart(), tween.Core());
+  if (auto* s = Timeline()) s->Insert(s->LastStart(), tween.Core());
   return *this;
 }
 
@@ -525,7 +538,9 @@ Tween Tweens::DelayedCall(float seconds, std::function<void()> fn, bool ignoreTi
   core->delay = std::max(0.0f, seconds);
   core->onComplete = std::move(fn);
   core->ignoreTimeScale = ignoreTimeScale;
-  World::Current().GetModule<TweenModule>().Add(core);
+  World& world = World::Current();
+  core->uncountedFrame = world.Time().frameCount;
+  world.GetModule<TweenModule>().Add(core);
   return Tween(core);
 }
 
@@ -540,7 +555,10 @@ void TweenModule::OnContinuations() {
   for (std::size_t i = 0; i < count; ++i) {
     detail::TweenCore* t = tweens_[i].get();
     if (t->nested || t->killed) continue;
-    t->Advance(t->ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime);
+    const double dt = t->uncountedFrame == time.frameCount ? 0.0
+                      : t->ignoreTimeScale                 ? time.unscaledDeltaTime
+                                                           : time.deltaTime;
+    t->Advance(dt);
   }
   std::erase_if(tweens_, [](const auto& t) { return t->killed || t->nested; });
 }

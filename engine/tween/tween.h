@@ -6,8 +6,10 @@
 // continuation phase (after the behaviours' Update), by the frame's scaled
 // time step, or by its unscaled one after SetUpdate(true). The frame in which
 // a tween is made counts: its first advance is that frame's step when it was
-// made before the continuation phase. Tweens made during the tween update
-// itself (in a completion callback) first advance in the next frame. Tweens
+// made before the continuation phase. Delayed calls are the exception: they
+// count only the frames after the one in which they were made. Tweens made
+// during the tween update itself (in a completion callback) first advance in
+// the next frame. Tweens
 // advance in the order they were made, so when two of them write the same
 // property the younger one's value is the one that stays.
 //
@@ -85,7 +87,8 @@ enum class RotateMode {
 
 namespace detail {
 class TweenCore;
-}
+class SequenceCore;
+}  // namespace detail
 
 // A shared handle to a tween. Copies refer to the same tween; an empty
 // handle, or one whose tween was killed, ignores every call. A tween inside
@@ -139,7 +142,6 @@ class Tween {
 class Sequence : public Tween {
  public:
   Sequence() = default;
-  explicit Sequence(std::shared_ptr<detail::TweenCore> core) : Tween(std::move(core)) {}
 
   // At the current end of the timeline.
   Sequence& Append(const Tween& tween);
@@ -170,6 +172,14 @@ class Sequence : public Tween {
     Tween::OnComplete(std::move(fn));
     return *this;
   }
+
+ private:
+  friend struct Tweens;
+  // Only Tweens::Sequence makes one, so the core is always a sequence's.
+  explicit Sequence(std::shared_ptr<detail::SequenceCore> core);
+  // The sequence's core, or null for an empty handle. Throws when the handle
+  // was overwritten through a plain Tween reference with another tween.
+  detail::SequenceCore* Timeline() const;
 };
 
 // Tweens of a transform. Each starts at once (after its delay) and returns
@@ -193,9 +203,10 @@ struct Tweens {
   // Kills every running or paused tween whose own target is `target`
   // (tweens inside sequences are the sequence's and are left alone).
   static void Kill(Object* target, bool complete = false);
-  // Calls `fn` in the tween update of the first frame at which the time
-  // since the call reaches `seconds` (0: the next tween update). Tied to no
-  // object.
+  // Calls `fn` in the first tween update at which the time counted since the
+  // call reaches `seconds` (0: the next tween update). Only the frames after
+  // the call's own frame count, so a call made early in a frame waits the
+  // full time however long that frame was. Tied to no object.
   static Tween DelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale = true);
 };
 

@@ -77,6 +77,7 @@ TEST_F(BoardRenderTest, ChipsShowTheirFacesOverTheTableAndATapTurnsThemOver) {
     }
   // Between chips the table shows; far from the board the background.
   for (Texture2D* shot : {before, after}) {
+    SCOPED_TRACE(shot == before ? "before the tap" : "after the tap");
     const Color32 table = at(shot, {0.5f, -0.2f, 0.5f});
     EXPECT_TRUE(table.g > table.r + 40 && table.g > table.b + 20) << int(table.r) << " " << int(table.g);
     EXPECT_EQ(shot->GetPixel(10, 950), ToColor32(Color(0.09f, 0.32f, 0.2f, 1)));

@@ -15,13 +15,32 @@ using testing_support::HasHue;
 
 namespace {
 
-class CanvasRenderTest : public testing_support::WindowTest {};
-
 // Rects anchored at the canvas's lower-left corner, so positions are screen pixels.
 std::string Rect(int x, int y, int w, int h) {
   return R"("rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [)" + std::to_string(x) + ", " +
          std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + ", " + std::to_string(h) + "]}";
 }
+
+class CanvasRenderTest : public testing_support::WindowTest {
+ protected:
+  // Draws `frames` frames of an overlay canvas holding `children` (object
+  // entries parented to "Canvas") in a world on the assets under `root`, and
+  // reads the last one back.
+  std::unique_ptr<Texture2D> DrawCanvas(const std::string& root, const std::string& children, int frames = 1) {
+    World shaded(root);
+    window->Attach(shaded);
+    engine::Scene& scene = shaded.CreateScene("s");
+    LoadSceneJson(shaded,
+                  Json::parse(R"({ "objects": [
+      { "name": "Canvas", "rect": {}, "components": [ { "type": "Canvas" } ] }, )" +
+                              children + "] }"),
+                  scene.GetName() + ".json", scene);
+    shaded.RunFrames(frames);
+    auto frame = window->ReadFrame();
+    window->Attach(world);
+    return frame;
+  }
+};
 
 TEST_F(CanvasRenderTest, OverlayDrawsEveryGraphicOverTheSceneInHierarchyOrder) {
   LoadScene(R"({ "objects": [
@@ -95,22 +114,44 @@ out vec4 fragColor;
 void main() { fragColor = vec4(_Tint.rgb * texture(_MainTex, vUV0.xy).a, 1.0) + 0.0 * vColor; }
 )");
   assets.Write("materials/flat.json", R"({ "shader": "Test/Flat", "colors": { "_Tint": [1, 0.5, 0, 1] } })");
-  World shaded(assets.Path());
-  window->Attach(shaded);
-  engine::Scene& scene = shaded.CreateScene("s");
-  LoadSceneJson(shaded,
-                Json::parse(R"({ "objects": [
-    { "name": "Canvas", "rect": {}, "components": [ { "type": "Canvas" } ] },
-    { "name": "Overlay", "parent": "Canvas", )" +
-                            Rect(270, 480, 100, 100) + R"(,
-      "components": [ { "type": "Image", "color": [0, 0, 1, 1], "material": { "asset": "materials/flat.json" } } ] } ] })"),
-                scene.GetName() + ".json", scene);
-  shaded.Tick();
-  auto frame = window->ReadFrame();
-  window->Attach(world);
+  auto frame = DrawCanvas(assets.Path(), R"({ "name": "Overlay", "parent": "Canvas", )" + Rect(270, 480, 100, 100) +
+                                             R"(, "components": [ { "type": "Image", "color": [0, 0, 1, 1],
+        "material": { "asset": "materials/flat.json" } } ] })");
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->GetPixel(270, 480), (Color32{255, 128, 0, 255}));
   EXPECT_EQ(frame->GetPixel(100, 100), (Color32{0, 0, 0, 255}));
+}
+
+// Shaders that do not build are the app's own error lines, once each, and
+// what they would draw has the built-in look.
+TEST_F(CanvasRenderTest, ShaderCompileAndLinkErrorsGoToTheErrorLogOnce) {
+  testing_support::TempDir assets;
+  assets.Write("shaders/Test/NoCompile.json", R"({ "fragment": "shaders/nocompile.frag" })");
+  assets.Write("shaders/nocompile.frag", "#version 330 core\nvoid main() { this is not GLSL }\n");
+  // A stage without main compiles; only linking fails.
+  assets.Write("shaders/Test/NoLink.json", R"({ "fragment": "shaders/nolink.frag" })");
+  assets.Write("shaders/nolink.frag", R"(#version 330 core
+out vec4 fragColor;
+void notMain() { fragColor = vec4(1.0); }
+)");
+  assets.Write("materials/nocompile.json", R"({ "shader": "Test/NoCompile" })");
+  assets.Write("materials/nolink.json", R"({ "shader": "Test/NoLink" })");
+  auto image = [](const char* name, int x, const char* color, const char* material) {
+    return std::string(R"({ "name": ")") + name + R"(", "parent": "Canvas", )" + Rect(x, 480, 100, 100) +
+           R"(, "components": [ { "type": "Image", "color": )" + color + R"(, "material": { "asset": ")" + material +
+           R"(" } } ] })";
+  };
+  auto frame = DrawCanvas(assets.Path(),
+                          image("A", 150, "[0, 0, 1, 1]", "materials/nocompile.json") + ", " +
+                              image("B", 390, "[1, 0, 0, 1]", "materials/nolink.json"),
+                          2);
+  ASSERT_TRUE(frame);
+  const std::vector<std::string> errors = log.Errors();
+  ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+  EXPECT_EQ(errors[0].rfind("shader 'Test/NoCompile' does not build: ", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[1].rfind("shader 'Test/NoLink' does not build: ", 0), 0u) << errors[1];
+  EXPECT_EQ(frame->GetPixel(150, 480), (Color32{0, 0, 255, 255}));
+  EXPECT_EQ(frame->GetPixel(390, 480), (Color32{255, 0, 0, 255}));
 }
 
 }  // namespace

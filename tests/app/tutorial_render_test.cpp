@@ -54,4 +54,35 @@ TEST(TutorialRenderTest, TheOverlayCoversAllButTheTargetSeenThroughItsHole) {
   }
 }
 
+// A tiled target: the fill repeats the dotted tile inside the hole, so the
+// overlay shows between the dots and the target's dots show through.
+TEST(TutorialRenderTest, ATiledHoleRepeatsTheTargetsTileShape) {
+  testing_support::TempDir dir;
+  // A 200 x 80 rect of 40 x 40 tiles from (170, 440), no margin.
+  const std::string scene = dir.Write("tiled.json", R"({"objects": [
+    {"name": "Camera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "orthographic": true, "backgroundColor": [0.16, 0.18, 0.24, 1]}]},
+    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}]},
+    {"name": "Dots", "parent": "Canvas", "rect": {"sizeDelta": [200, 80]},
+     "components": [{"type": "Image", "sprite": {"asset": "sprites/tutorial_dots.png"}, "imageType": "Tiled"}]},
+    {"name": "Guard", "parent": "Canvas", "rect": {},
+     "components": [{"type": "GuardLayerImage", "color": [0, 0, 0, 0.7], "targetObject": {"ref": "Canvas/Dots"},
+                     "onClickAction": {}}]}]})");
+  if (!testing_support::ShootScene(dir, scene, "frames 3\n", "tiled.png")) GTEST_SKIP() << "no display";
+  World shots(dir.Path());
+  Texture2D* shot = shots.LoadAsset<Texture2D>("tiled.png");
+  ASSERT_TRUE(shot);
+  auto dot = [](Color32 c) { return c.b > 200 && c.r > 90 && c.r < 150; };
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const int x = 170 + 40 * i, y = 440 + 40 * j;
+      const Color32 centre = shot->GetPixel(x + 20, y + 20), corner = shot->GetPixel(x + 2, y + 2);
+      EXPECT_TRUE(dot(centre)) << i << "," << j << ": " << int(centre.r) << ", " << int(centre.g) << ", "
+                               << int(centre.b);
+      EXPECT_TRUE(Overlaid(corner)) << i << "," << j << ": " << int(corner.r) << ", " << int(corner.g) << ", "
+                                    << int(corner.b);
+    }
+  EXPECT_TRUE(Overlaid(shot->GetPixel(100, 480))) << "beside the hole";
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(UiShowcaseRenderTest, ControlsShowTheirStateAndTapsChangeOnlyWhatTheyShou
   } regions[] = {
       {"the check box's tick stays after the tap", 160, 290, 40, Green, true, true},
       {"the toggle's tick shows once it is on", 160, 180, 40, Green, false, true},
-      {"the spinner turns in the loading button", 370, 430, 28, Ink, false, true},
+      {"the spinner turns in the loading button", 376, 430, 22, Ink, false, true},
       {"the caption", 270, 835, 30, Yellow, true, true},
       {"the pulsing button", 170, 570, 10, Orange, true, true},
   };

@@ -140,6 +140,7 @@ TEST_F(AudioTest, OneShotsAreRecordedWithTheSourcesPitchAndVolume) {
   } expected[] = {{board, "Board", 1.5f, 0.5f}, {chip, "Board/Chip", 2.5f, 0.5f}};
   ASSERT_EQ(Plays().size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(expected[i].name);
     const Voice& v = Plays()[i];
     EXPECT_EQ(v.source.Get(), expected[i].source);
     EXPECT_EQ(v.sourceName, expected[i].name);

@@ -45,6 +45,20 @@ class CoreObjects : public WorldTest {
   }
 };
 
+TEST(WorldCurrent, IsTheNewestLiveWorldWhateverTheOrderOfDestruction) {
+  auto a = std::make_unique<World>();
+  auto b = std::make_unique<World>();
+  EXPECT_EQ(&World::Current(), b.get());
+  a.reset();
+  EXPECT_EQ(&World::Current(), b.get());
+  auto c = std::make_unique<World>();
+  b.reset();
+  EXPECT_EQ(&World::Current(), c.get());
+  c.reset();
+  EXPECT_EQ(World::CurrentOrNull(), nullptr);
+  EXPECT_THROW(World::Current(), InvalidOperationException);
+}
+
 TEST_F(CoreObjects, HandleStaysAliveUntilEndOfFrame) {
   GameObject& go = GameObject::Create("A");
   Probe& p = go.AddComponent<Probe>();
@@ -193,6 +207,28 @@ TEST_F(CoreObjects, SceneLoadReplacesSceneAndKeepsKeptAliveObjects) {
   EXPECT_EQ(world.GetActiveScene().GetBuildIndex(), 1);
   EXPECT_NE(world.FindByPath("Keep"), nullptr);
   EXPECT_NE(world.FindByPath("Next"), nullptr);
+}
+
+TEST_F(CoreObjects, ALaterSceneLoadThatFailsIsLoggedWithItsBuildIndexAndKept) {
+  SetBuildList({R"({"objects": [{"name": "First"}]})", R"({"objects": [{"name": "Broken"}]})"});
+  world.SetBuildList({world.BuildList()[0], {"broken", "", [](World&) { throw SceneLoadError("broken.json: bad"); }}});
+  world.LoadSceneImmediate(0);
+  EXPECT_FALSE(world.TakeFailedSceneLoad());
+
+  EXPECT_NO_THROW(world.LoadScene(2));  // outside the list: the scene stays
+  world.Tick();
+  EXPECT_NE(world.FindByPath("First"), nullptr);
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0], "scene build index 2 is outside the build list of 2 scene(s)");
+  EXPECT_EQ(world.TakeFailedSceneLoad(), log.Errors()[0]);
+  EXPECT_FALSE(world.TakeFailedSceneLoad());  // taken
+
+  world.LoadScene(1);
+  EXPECT_NO_THROW(world.Tick());
+  ASSERT_EQ(log.Errors().size(), 2u);
+  EXPECT_EQ(log.Errors()[1], "scene build index 1 did not load: broken.json: bad");
+  EXPECT_EQ(world.TakeFailedSceneLoad(), log.Errors()[1]);
+  world.Tick();  // the frames go on
 }
 
 TEST_F(CoreObjects, SceneEventListenerCallsBoundOperation) {

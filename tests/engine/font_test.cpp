@@ -74,6 +74,7 @@ TEST_F(FontTest, GlyphsKeepTheirPlaceWhateverTheRasterSizeAndCoverInkInTheAtlas)
   ASSERT_EQ(coarse.size(), 2u);
   ASSERT_EQ(fine.size(), 2u);
   for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "H" : "g");
     // Within a pixel of the coarser raster (30 units over 16 pixels).
     EXPECT_NEAR(coarse[i].min.x, fine[i].min.x, 2);
     EXPECT_NEAR(coarse[i].max.y, fine[i].max.y, 2);
@@ -82,6 +83,7 @@ TEST_F(FontTest, GlyphsKeepTheirPlaceWhateverTheRasterSizeAndCoverInkInTheAtlas)
   EXPECT_LT(fine[1].min.y, fine[0].min.y - 3);
   const Texture2D& atlas = *FontAtlas::Of(world).Texture();
   for (const GlyphQuad& q : fine) {
+    SCOPED_TRACE(&q == &fine[0] ? "H" : "g");
     const Vector2 lo = q.uvMin * static_cast<float>(atlas.Width()), hi = q.uvMax * static_cast<float>(atlas.Width());
     int ink = 0, area = 0;
     for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)

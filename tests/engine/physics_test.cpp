@@ -132,6 +132,11 @@ struct ForceCase {
   float expectedSpeed;  // after one step, for a push of 10 on a body of mass 2
 };
 
+void PrintTo(const ForceCase& c, std::ostream* os) {
+  const char* names[] = {"Force", "Acceleration", "Impulse", "VelocityChange"};
+  *os << names[static_cast<int>(c.mode)];
+}
+
 class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 
 TEST_P(ForceModes, ChangeTheVelocityOfOneStepOnly) {
@@ -370,6 +375,7 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestCollider) {
       {{0, 0, 0}, {0, 1, 0}, Physics::kInfinity, true, nullptr, 0, {}},
   };
   for (const auto& row : table) {
+    SCOPED_TRACE(::testing::Message() << "ray " << &row - table << " to " << (row.hit ? row.hit : "nothing"));
     RaycastHit hit;
     const bool found = Physics::Raycast(row.origin, row.direction, hit, row.maxDistance, row.hitTriggers);
     ASSERT_EQ(found, row.hit != nullptr) << (row.hit ? row.hit : "nothing");

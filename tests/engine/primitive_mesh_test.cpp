@@ -14,6 +14,8 @@ struct PrimitiveCase {
   bool closed;
 };
 
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << EnumName(c.type); }
+
 class PrimitiveMeshTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(PrimitiveMeshTest, HasItsSizeAndFacesOutward) {

@@ -178,6 +178,7 @@ TEST_F(Pool, RefusesAbsentAndDestroyedInstancesAndKeepsItsQueue) {
   Destroy(&doomed.GetGameObject());
   world.Tick();
   for (const Ref<Transform>& refused : {Ref<Transform>(), destroyed}) {
+    SCOPED_TRACE(refused.IsUnassigned() ? "absent" : "destroyed");
     EXPECT_THROW(pool.Return(refused), ArgumentNullException);
     EXPECT_EQ(pool.Count(), 1);
   }

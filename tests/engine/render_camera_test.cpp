@@ -15,6 +15,8 @@ struct ProjectionCase {
   Vector3 euler;
 };
 
+void PrintTo(const ProjectionCase& c, std::ostream* os) { *os << c.name; }
+
 class CameraProjection : public WorldTest, public ::testing::WithParamInterface<ProjectionCase> {
  protected:
   Camera& MakeCamera(const ProjectionCase& c) {
@@ -35,6 +37,7 @@ TEST_P(CameraProjection, ScreenPointsRaysAndMatricesAgree) {
   Camera& cam = MakeCamera(GetParam());
   const Transform& t = cam.GetTransform();
   for (Vector3 screen : {Vector3(540, 960, 10), Vector3(0, 0, 2), Vector3(1080, 1920, 50), Vector3(100, 1500, 7)}) {
+    SCOPED_TRACE(::testing::Message() << "screen point " << screen.x << ", " << screen.y << ", " << screen.z);
     const Vector3 world = cam.ScreenToWorldPoint(screen);
     const Vector3 back = cam.WorldToScreenPoint(world);
     EXPECT_NEAR(back.x, screen.x, 1e-2) << GetParam().name;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/registry.h"
@@ -140,6 +141,56 @@ TEST_F(TweenTest, DelayedCallOfZeroRunsInTheNextTweenUpdate) {
   EXPECT_EQ(probe.inLateUpdate, std::vector<float>{1});
 }
 
+// Makes a delayed call from its frame update or its late update in a chosen
+// frame, and notes the frame in which the call runs.
+class DelayedCaller : public MonoBehaviour {
+ public:
+  static void Reflect(TypeBuilder<DelayedCaller>& t) { t.Base<MonoBehaviour>(); }
+  float seconds = 0;
+  bool late = false;
+  int callFrame = 1;
+  int ranAt = -1;
+  void Update() override {
+    if (!late) Call();
+  }
+  void LateUpdate() override {
+    if (late) Call();
+  }
+
+ private:
+  void Call() {
+    if (Time::FrameCount() == callFrame) Tweens::DelayedCall(seconds, [this] { ranAt = Time::FrameCount(); });
+  }
+};
+
+TEST_F(TweenTest, DelayedCallsCountFromTheFrameAfterTheCall) {
+  RegisterType<DelayedCaller>("DelayedCaller");
+  struct Case {
+    const char* name;
+    float seconds;
+    bool late;
+    float firstFrame;  // the length of the calling frame, in seconds
+    int frame;         // in which the call runs
+  } cases[] = {
+      {"0 s from an update: the same frame's tween update", 0, false, 1 / 60.0f, 1},
+      {"0.12 s: 7.2 frames after the calling one", 0.12f, false, 1 / 60.0f, 9},
+      {"2 s: 120 frames after the calling one", 2, false, 1 / 60.0f, 121},
+      {"a long calling frame shortens nothing", 0.12f, false, 0.1f, 9},
+      {"0 s from a late update: the next frame", 0, true, 1 / 60.0f, 2},
+      {"0.12 s from a late update", 0.12f, true, 1 / 60.0f, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World fresh;
+    auto& caller = GameObject::Create("Caller").AddComponent<DelayedCaller>();
+    caller.seconds = c.seconds;
+    caller.late = c.late;
+    fresh.Tick(c.firstFrame);
+    for (int i = 0; i < 200 && caller.ranAt < 0; ++i) fresh.Tick();
+    EXPECT_EQ(caller.ranAt, c.frame);
+  }
+}
+
 // ----------------------------------------------------------- rewind / kill
 
 TEST_F(TweenTest, RewindRestoresTheStartAndPauses) {
@@ -203,6 +254,7 @@ TEST_F(TweenTest, KillByTargetSparesTweensInsideTargetlessSequences) {
 
 TEST_F(TweenTest, KillCompletesOnlyWhenAsked) {
   for (bool complete : {false, true}) {
+    SCOPED_TRACE(complete ? "killed completing" : "killed");
     Transform& t = Make("A");
     int completed = 0;
     Tween tween = DoScale(t, {3, 3, 3}, 1).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { completed++; });
@@ -230,6 +282,24 @@ TEST_F(TweenTest, TweensOfADestroyedTargetStopQuietly) {
 }
 
 // -------------------------------------------------------------- sequences
+
+// A sequence handle can only come from Tweens::Sequence, so its core is
+// always a sequence's.
+static_assert(!std::is_constructible_v<engine::Sequence, std::shared_ptr<detail::TweenCore>>);
+static_assert(!std::is_constructible_v<engine::Sequence, std::shared_ptr<detail::SequenceCore>>);
+
+TEST_F(TweenTest, ASequenceHandleOverwrittenWithAPlainTweenRefusesSequenceCalls) {
+  Transform& t = Make("A");
+  engine::Sequence seq = Tweens::Sequence();
+  static_cast<Tween&>(seq) = DoScale(t, {2, 2, 2}, 0.1f);
+  EXPECT_THROW(seq.Append(DoLocalMove(t, {1, 0, 0}, 0.1f)), InvalidOperationException);
+  EXPECT_THROW(seq.AppendInterval(1), InvalidOperationException);
+  EXPECT_TRUE(seq.IsActive());  // still the scale tween, unharmed
+  world.RunFrames(6);
+  EXPECT_EQ(t.GetLocalScale(), Vector3(2, 2, 2));
+  engine::Sequence empty;
+  EXPECT_NO_THROW(empty.Append(DoLocalMove(t, {1, 0, 0}, 0.1f)));
+}
 
 TEST_F(TweenTest, SequencePlaysItsDelayTweensAndIntervalsInOrder) {
   Transform& t = Make("A");
@@ -287,10 +357,12 @@ TEST_F(TweenTest, RotationModesFastTakesTheShortWayBeyond360TheWholeAngle) {
     auto z = [&] { return c.world ? t.GetEulerAngles().z : t.GetLocalEulerAngles().z; };
     Tween tween = (c.world ? DoRotate(t, {0, 0, c.to}, 0.1f, c.mode) : DoLocalRotate(t, {0, 0, c.to}, 0.1f, c.mode))
                       .SetEase(Ease::Linear);
+    SCOPED_TRACE(::testing::Message() << "to " << c.to << (c.world ? " world" : " local")
+                                      << (c.mode == RotateMode::Fast ? " fast" : " beyond 360"));
     world.RunFrames(3);
-    EXPECT_NEAR(z(), c.half, 1e-2) << "to " << c.to << (c.world ? " world" : " local");
+    EXPECT_NEAR(z(), c.half, 1e-2);
     world.RunFrames(3);
-    EXPECT_NEAR(z(), c.end, 1e-2) << "to " << c.to << (c.world ? " world" : " local");
+    EXPECT_NEAR(z(), c.end, 1e-2);
   }
 }
 
@@ -353,6 +425,8 @@ TEST_F(TweenTest, PunchSwingsAndReturnsExactlyToItsStart) {
       {1, 1, Ease::InOutQuint, -0.5f},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "vibrato " << c.vibrato << " elasticity " << c.elasticity << " ease "
+                                      << static_cast<int>(c.ease));
     const Vector3 start{1.25f, 2.5f, -3};
     Transform& t = Make("A", start);
     DoPunchPosition(t, {0, 1, 0}, 0.3f, c.vibrato, c.elasticity, false).SetRelative().SetEase(c.ease);
@@ -365,7 +439,6 @@ TEST_F(TweenTest, PunchSwingsAndReturnsExactlyToItsStart) {
       lowest = std::min(lowest, p.y - start.y);
     }
     world.Tick();
-    SCOPED_TRACE(::testing::Message() << "vibrato " << c.vibrato << " elasticity " << c.elasticity);
     EXPECT_GT(highest, 0.9f);
     EXPECT_LE(highest, 1.0f);
     EXPECT_NEAR(lowest, c.lowest, 0.05f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/statics.h"
 #include "engine/input/input.h"
 #include "engine/ui_toolkit/event_trigger.h"
 #include "support/fixture.h"
@@ -76,6 +77,45 @@ TEST_F(EventTrigger3D, EntryAppendedDuringAClickRunsFromTheNextOne) {
   marks.clear();
   Tap({200, 200}, {200, 200});
   EXPECT_EQ(marks, (std::vector<std::string>{"down", "click from the scene", "click from code", "late"}));
+}
+
+// Notes its Start and its first per-frame call, with the frame number.
+class FrameMarker : public MonoBehaviour {
+ public:
+  static void Reflect(TypeBuilder<FrameMarker>& t) { t.Base<MonoBehaviour>(); }
+  void Start() override { marks.push_back("spawned Start " + std::to_string(Time::FrameCount())); }
+  void Update() override {
+    if (!updated) marks.push_back("spawned Update " + std::to_string(Time::FrameCount()));
+    updated = true;
+  }
+  bool updated = false;
+};
+
+// Sets up its click entry when it starts, as a game manager does; the click
+// adds a component.
+class StartRegistrar : public MonoBehaviour {
+ public:
+  static void Reflect(TypeBuilder<StartRegistrar>& t) { t.Base<MonoBehaviour>(); }
+  void Start() override {
+    marks.push_back("Start");
+    EventTrigger::Entry entry;
+    entry.eventID = EventTriggerType::PointerClick;
+    entry.callback.AddListener([this](BaseEventData*) {
+      marks.push_back("click from Start");
+      GetGameObject().AddComponent<FrameMarker>();
+    });
+    GetComponent<EventTrigger>()->entries.push_back(entry);
+  }
+};
+
+TEST_F(EventTrigger3D, ATapBeforeTheFirstFrameReachesWhatStartSetUpAndWhatItMakesStartsThatFrame) {
+  RegisterType<FrameMarker>("FrameMarker");
+  RegisterType<StartRegistrar>("StartRegistrar");
+  Find("Cube").AddComponent<StartRegistrar>();
+  Tap({200, 200}, {200, 200});  // queued before the first frame, which it runs
+  EXPECT_EQ(marks, (std::vector<std::string>{"Start", "down", "click from the scene", "click from code",
+                                             "click from Start", "spawned Start 1", "spawned Update 1"}));
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ struct LayoutCase {
 
 // A 1080 x 1920 screen with scale factor 2: the root rectangle is 540 x 960
 // canvas units, each 2 pixels.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class RectLayout : public WorldTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(RectLayout, ChildIsPlacedInTheCanvasRoot) {

@@ -16,6 +16,8 @@ struct CanvasCase {
   const char* camera;  // the Camera's fields and placement
 };
 
+void PrintTo(const CanvasCase& c, std::ostream* os) { *os << c.name; }
+
 // On a 1080 x 1920 screen, a panel 200 x 100 at (100, 50) from the centre of a
 // canvas of scale factor 2 is centred on the screen pixel (740, 1060), whatever
 // the canvas's screen mode: a camera canvas fills the view the way an overlay

@@ -102,6 +102,7 @@ TEST_F(ExtensionsTest, ListHelpers) {
 TEST_F(ExtensionsTest, ShuffleDrawsLargestRangeFirstAndSkipsShortLists) {
   // The same seed replayed by hand gives the draws the shuffle must make.
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
     world.SeedRandom(seed);
     std::vector<int> list{0, 1, 2, 3, 4};
     Extensions::Shuffle(list);

@@ -8,6 +8,9 @@ using namespace engine;
 using GameSystem::StateMachine;
 using testing_support::WorldTest;
 
+// State values print by name in failure messages.
+void PrintTo(GenericGameState value, std::ostream* os) { *os << GameSystem::detail::KeyName(value); }
+
 namespace {
 
 class TestManager : public GameSystem::GameManager<GenericGameState> {
@@ -97,11 +100,51 @@ TEST_F(GameManagerTest, ManagerInSceneEntersStartAndForwardsToCurrentState) {
                                                 "Playing.Update", "Playing.Late"}));
 }
 
+}  // namespace
+
+// Listed out of order, with a smallest value that is not the enum's zero
+// value, so a machine that was never entered would still read as Idle.
+enum class ProbePhase { Idle = 0, Late = 5, Early = -3 };
+
+template <>
+struct engine::EnumTraits<ProbePhase> {
+  static const std::vector<std::pair<ProbePhase, const char*>>& Values() {
+    static const std::vector<std::pair<ProbePhase, const char*>> v = {
+        {ProbePhase::Idle, "Idle"}, {ProbePhase::Late, "Late"}, {ProbePhase::Early, "Early"}};
+    return v;
+  }
+};
+
+void PrintTo(ProbePhase value, std::ostream* os) { *os << GameSystem::detail::KeyName(value); }
+
+namespace {
+
+class PhaseManager : public GameSystem::GameManager<ProbePhase> {
+ public:
+  static void Reflect(TypeBuilder<PhaseManager>& t) { t.Base<GameSystem::GameManager<ProbePhase>>(); }
+};
+
+TEST_F(GameManagerTest, CreationEntersTheSmallestValueOnceAndNotAgainLater) {
+  RegisterType<PhaseManager>("PhaseManager");
+  LoadScene(R"({"objects": [{"name": "M", "components": [{"type": "PhaseManager"}]}]})");
+  auto& m = *Find("M").GetComponent<PhaseManager>()->GetStateMachine();
+  EXPECT_EQ(m.GetCurrentState(), ProbePhase::Early);
+  int entered = 0;
+  m.GetState(ProbePhase::Early).OnEnter.Subscribe([&](Unit) { ++entered; });
+  world.RunFrames(3);
+  EXPECT_EQ(entered, 0);
+  EXPECT_EQ(m.GetCurrentState(), ProbePhase::Early);
+}
+
 struct ClearCase {
   int scenes;
   int from;
   int expected;
 };
+
+void PrintTo(const ClearCase& c, std::ostream* os) {
+  *os << c.scenes << " scenes, from build index " << c.from << " to " << c.expected;
+}
 
 class ClearTest : public WorldTest, public ::testing::WithParamInterface<ClearCase> {
  protected:

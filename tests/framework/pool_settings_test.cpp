@@ -96,10 +96,12 @@ TEST_F(LaunchAndRelayTest, RelayPassesEachNotificationToEveryCallbackInOrderOnce
   world.SendApplicationFocus(true);  // relays without callbacks skip
   ApplicationHandler::ApplicationPause.AddListener([&](bool p) { heard.push_back("a" + std::to_string(p)); });
   ApplicationHandler::ApplicationPause.AddListener([&](bool p) { heard.push_back("b" + std::to_string(p)); });
+  ApplicationHandler::ApplicationFocus.AddListener([&](bool f) { heard.push_back("f" + std::to_string(f)); });
   ApplicationHandler::ApplicationQuit.AddListener([&] { heard.push_back("quit"); });
   world.SendApplicationPause(true);
+  world.SendApplicationFocus(false);
   world.SendApplicationQuit();
-  EXPECT_EQ(heard, (std::vector<std::string>{"a1", "b1", "a1", "b1", "quit", "quit"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"a1", "b1", "a1", "b1", "f0", "f0", "quit", "quit"}));
   // The relay survives scene loads.
   EXPECT_EQ(&Find("R1").GetScene(), &world.KeepAliveScene());
 }

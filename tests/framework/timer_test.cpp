@@ -47,6 +47,20 @@ TEST_F(TimerTest, LoopKeepsOvershootAndActionSeesEndedTimer) {
   EXPECT_EQ(totals, (std::vector<float>{0.75f, 0.5f, 0.25f, 1.0f, 0.75f}));
 }
 
+TEST_F(TimerTest, TimersWithoutAnActionLoopOrStopAsTold) {
+  Timer loop(1.0f, true), once(1.0f, false);
+  std::vector<float> loopTotals, onceTotals;
+  for (int i = 0; i < 5; ++i) {
+    Step(loop, 0.75f);
+    Step(once, 0.75f);
+    loopTotals.push_back(loop.TotalTime());
+    onceTotals.push_back(once.TotalTime());
+  }
+  EXPECT_EQ(loopTotals, (std::vector<float>{0.75f, 0.5f, 0.25f, 1.0f, 0.75f}));
+  EXPECT_EQ(onceTotals, (std::vector<float>{0.75f, 1.5f, 2.25f, 3.0f, 3.75f}));
+  EXPECT_TRUE(once.IsEnd());
+}
+
 TEST_F(TimerTest, LoopOvershootBeyondTwiceTheLimitStaysEndedForGood) {
   int fired = 0;
   Timer t(1.0f, true, [&] { fired++; });

@@ -63,6 +63,14 @@ class BoardTest : public WorldTest {
     board = Find("Board").GetComponent<Reverse>();
     playsBefore = AudioModule::Plays().size();
   }
+  // The board as build index 1 of [empty, board, empty], so that an advance
+  // shows as build index 2.
+  void LoadInBuildList(const std::vector<std::string>& rows) {
+    SetBuildList({R"({"objects": []})", BoardScene(rows), R"({"objects": []})"});
+    world.LoadSceneImmediate(1);
+    world.Tick();
+    board = Find("Board").GetComponent<Reverse>();
+  }
   Chip& At(int x, int y) { return *Find("Board/C" + std::to_string(x) + std::to_string(y)).GetComponent<Chip>(); }
   // The logical faces as rows of 'F' / 'U' / '.'.
   std::vector<std::string> Faces(int maxX, int maxY) {
@@ -84,6 +92,8 @@ struct TapCase {
   int x, y;
   std::vector<std::string> after;  // equal to `before`: a miss
 };
+
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
 
 class BoardTapTest : public BoardTest, public ::testing::WithParamInterface<TapCase> {};
 
@@ -164,11 +174,7 @@ TEST_F(BoardTest, SandChipsArePredictedWithoutChangingAnything) {
 }
 
 TEST_F(BoardTest, SolvingTapLogsEqualCountsAndAdvancesTwoSecondsLaterWhileTapsMiss) {
-  std::vector<std::string> docs{R"({"objects": []})", BoardScene({"FFU", "UUU"}), R"({"objects": []})"};
-  SetBuildList(docs);
-  world.LoadSceneImmediate(1);
-  world.Tick();
-  board = Find("Board").GetComponent<Reverse>();
+  LoadInBuildList({"FFU", "UUU"});
   board->ReverseChip(&At(0, 0));
   EXPECT_EQ(log.Plain(), std::vector<std::string>{"6 :: 6"});
   board->ReverseChip(&At(2, 1));  // nothing of the other face is left: a miss
@@ -177,6 +183,15 @@ TEST_F(BoardTest, SolvingTapLogsEqualCountsAndAdvancesTwoSecondsLaterWhileTapsMi
   EXPECT_EQ(world.GetActiveScene().GetBuildIndex(), 1);
   world.Tick();
   EXPECT_EQ(world.GetActiveScene().GetBuildIndex(), 2);
+}
+
+TEST_F(BoardTest, AHitThatLeavesTheBoardUnsolvedLoadsNoScene) {
+  LoadInBuildList({"UUUF", "FFFF"});
+  board->ReverseChip(&At(0, 0));
+  EXPECT_EQ(log.Plain(), std::vector<std::string>{"0 :: 8"});
+  world.RunFrames(300);
+  EXPECT_EQ(world.GetActiveScene().GetBuildIndex(), 1);
+  EXPECT_NE(world.FindByPath("Board"), nullptr);
 }
 
 TEST_F(BoardTest, ChipsTurnOutwardAfterTheirDelaysWithOneFlipSoundPerFrame) {
@@ -200,6 +215,26 @@ TEST_F(BoardTest, ChipsTurnOutwardAfterTheirDelaysWithOneFlipSoundPerFrame) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(plays[i].pitch, pitch[i], 1e-5) << i;
   // The turn: a relative half turn about Z, done after 0.3 s.
   EXPECT_NEAR(std::abs(At(3, 0).GetTransform().GetEulerAngles().z - 180.0f), 0.0f, 1e-3);
+}
+
+TEST_F(BoardTest, TurnDelayFollowsTheLargerOfTheXAndZOffsets) {
+  Load({"UUUU", "UUUU", "UUUU", "UUUU"});
+  board->Select.SetValue(Ref<Chip>(&At(0, 0)));
+  struct Case {
+    int x, y;   // world X and Z offsets from the selected chip
+    int frame;  // after the toggle: the first whose elapsed time reaches 0.12 per unit
+  } cases[] = {{1, 1, 8}, {2, 2, 15}, {3, 1, 22}, {1, 3, 22}, {0, 2, 15}};
+  for (const Case& c : cases) At(c.x, c.y).IsFlipped.SetValue(true);
+  int turnedAt[std::size(cases)] = {};
+  for (int frame = 1; frame <= 30; ++frame) {
+    world.Tick();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+      if (!turnedAt[i] && At(cases[i].x, cases[i].y).Fliping) turnedAt[i] = frame;
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(::testing::Message() << "offset " << cases[i].x << ", " << cases[i].y);
+    EXPECT_EQ(turnedAt[i], cases[i].frame);
+  }
 }
 
 TEST_F(BoardTest, ChipsStartingInTheSameFrameAreHeardOnce) {
@@ -227,6 +262,15 @@ TEST_F(BoardTest, FlippedChipStartsTurnedOverAndCountedAsFlipped) {
   EXPECT_TRUE(At(0, 0).IsFlipped.Value());
   EXPECT_EQ(board->GetChipCount(), 2);
   EXPECT_EQ(board->GetClearChipCount(), 1);
+  // The editor's validation sets the rotation that the scene data stores: a
+  // flipped chip lies face down, an unflipped one face up.
+  for (Chip* chip : {&At(0, 0), &At(1, 0)}) {
+    SCOPED_TRACE(chip->GetGameObject().GetName());
+    chip->GetTransform().SetEulerAngles({10, 20, 30});
+    static_cast<Behaviour&>(*chip).OnValidate();
+    const Quaternion expected = chip->IsFlipped.Value() ? FromEuler({0, 0, -180}) : IdentityRotation();
+    EXPECT_NEAR(std::abs(glm::dot(chip->GetTransform().GetRotation(), expected)), 1, 1e-5);
+  }
 }
 
 struct BadChipCase {
@@ -235,6 +279,8 @@ struct BadChipCase {
   const char* error;  // a piece of the logged failure
   int counted;        // chips on the board afterwards
 };
+
+void PrintTo(const BadChipCase& c, std::ostream* os) { *os << c.name; }
 
 class BoardRegistrationTest : public BoardTest, public ::testing::WithParamInterface<BadChipCase> {};
 
