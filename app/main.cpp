@@ -14,6 +14,7 @@
 #include "engine/register.h"
 #include "framework/register.h"
 #include "games/register.h"
+#include "sdk/register.h"
 #include "tutorial/register.h"
 #include "ui/register.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   RegisterGames();
   RegisterUi();
   RegisterTutorial();
+  RegisterSdk();
 
   // Made before the backend, so that a window is gone before the world it draws.
   engine::World world;

@@ -57,6 +57,10 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   std::vector<std::type_index> bases;
+  // Editor data of a data-asset type: the asset-creation menu entry that
+  // offers it and the name a new asset gets. Empty when it has none.
+  std::string assetMenuName;
+  std::string assetFileName;
   std::function<std::unique_ptr<Object>()> create;
   // Moves a typed pointer to the most derived registered type, as void*.
   std::function<void*(Object*)> self;
@@ -115,6 +119,13 @@ class TypeBuilder {
   template <class R>
   TypeBuilder& Requires() {
     info_.required.push_back(typeid(R));
+    return *this;
+  }
+  // Offers the data-asset type in the asset-creation menu at `menuName`;
+  // new assets are called `fileName`.
+  TypeBuilder& CreateAssetMenu(std::string fileName, std::string menuName) {
+    info_.assetFileName = std::move(fileName);
+    info_.assetMenuName = std::move(menuName);
     return *this;
   }
   TypeBuilder& ComponentMenu(const std::string& path) {

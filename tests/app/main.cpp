@@ -4,6 +4,7 @@
 #include "engine/register.h"
 #include "framework/register.h"
 #include "games/register.h"
+#include "sdk/register.h"
 #include "tutorial/register.h"
 #include "ui/register.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   RegisterGames();
   RegisterUi();
   RegisterTutorial();
+  RegisterSdk();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

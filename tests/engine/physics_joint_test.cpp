@@ -77,7 +77,10 @@ TEST_F(JointTest, ConeTwistChainOfSixHangsFromAFixedBodyWithinItsLimits) {
                prev + R"("}, "anchor": [-0.5, 0, 0], "axis": [1, 0, 0], "swingLimit": 30, "twistLimit": 10}]})";
   }
   LoadScene(R"({"objects": [)" + objects + "]}");
+  // The last link is spun about its own axis: the twist limits stop it.
+  Body("Link6").SetAngularVelocity(Vector3(30, 0, 0));
   world.RunSeconds(5);
+  Quaternion previousRotation = IdentityRotation();
   Vector3 previousAxis = vec3::right;
   Vector3 previousEnd = Vector3(0, 10, 0);
   float largest = 0;
@@ -88,6 +91,11 @@ TEST_F(JointTest, ConeTwistChainOfSixHangsFromAFixedBodyWithinItsLimits) {
     const float swing = Between(axis, previousAxis);
     largest = std::max(largest, swing);
     EXPECT_LT(swing, 30 + 3.0f) << name;
+    // The turn about the link's own axis relative to the one before.
+    const Quaternion relative = glm::inverse(previousRotation) * link.GetRotation();
+    const float twist = std::abs(2 * std::atan2(relative.x, relative.w) * kRadToDeg);
+    EXPECT_LT(std::min(twist, 360 - twist), 10 + 3.0f) << name;
+    previousRotation = link.GetRotation();
     EXPECT_LT(glm::distance(link.TransformPoint(Vector3(-0.5f, 0, 0)), previousEnd), 0.05f) << name;
     previousAxis = axis;
     previousEnd = link.TransformPoint(Vector3(0.5f, 0, 0));
@@ -183,6 +191,17 @@ INSTANTIATE_TEST_SUITE_P(
                     bob.SetActive(false);
                     w.Tick();
                     bob.SetActive(true);
+                  },
+                  false},
+        // Changes made in place keep the joint.
+        BreakCase{"ChangeMassAndParts",
+                  [](World&, GameObject&, GameObject& bob) {
+                    RbOf(bob).SetMass(3);
+                    bob.GetComponent<Collider>()->SetEnabled(false);
+                    GameObject& knob = GameObject::Create("Knob");
+                    knob.GetTransform().SetParent(&bob.GetTransform(), false);
+                    knob.GetTransform().SetLocalPosition(Vector3(0.3f, 0, 0));
+                    knob.AddComponent<BoxCollider>().SetSize(Vector3(0.2f, 0.2f, 0.2f));
                   },
                   false},
         BreakCase{"ReconnectToTheWorld",

@@ -186,21 +186,24 @@ TEST_F(ButtonTest, ClickSoundsEvenWhenNotInteractableAndOnlyTheBaseIgnoresTheCli
   struct Case {
     const char* name;
     const char* fields;
-    bool withClip, loading, enabled;
+    enum { None, Set, Destroyed } clip;
+    bool loading, enabled;
     std::vector<std::string> sounds;
     int clicks;
   } cases[] = {
-      {"plain", R"(, "EnableSound": true)", true, false, true, {"click"}, 1},
-      {"loading", R"(, "EnableSound": true)", true, true, true, {"click"}, 0},
-      {"disabled", R"(, "EnableSound": true)", true, false, false, {"click"}, 0},
-      {"sound off", "", true, false, true, {}, 1},
-      {"no clip", R"(, "EnableSound": true)", false, false, true, {}, 1},
+      {"plain", R"(, "EnableSound": true)", Case::Set, false, true, {"click"}, 1},
+      {"loading", R"(, "EnableSound": true)", Case::Set, true, true, {"click"}, 0},
+      {"disabled", R"(, "EnableSound": true)", Case::Set, false, false, {"click"}, 0},
+      {"sound off", "", Case::Set, false, true, {}, 1},
+      {"no clip", R"(, "EnableSound": true)", Case::None, false, true, {}, 1},
+      {"a destroyed clip", R"(, "EnableSound": true)", Case::Destroyed, false, true, {}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clicks = 0;
     MultifunctionalButton& b = Load(c.fields);
-    if (c.withClip) b.ClickedAudio = &Clip("click");
+    if (c.clip != Case::None) b.ClickedAudio = &Clip("click");
+    if (c.clip == Case::Destroyed) world.Destroy(b.ClickedAudio.Get());
     world.Tick();
     if (c.loading) b.SetLoadingState(true);
     if (!c.enabled) b.SetButtonEnabled(false, false);
