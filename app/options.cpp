@@ -5,17 +5,39 @@
 #include <iostream>
 #include <regex>
 
+#include "app/script.h"
+
 namespace protoplay {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
   CLI::App app{"protoplay: the game app. Runs the build list headless (no display, or --headless)."};
   app.name("protoplay");
   app.add_flag("--headless", options.headless, "Run without a window even where there is a display");
+  // Checked on the text, before conversion: a NaN passes every comparison and
+  // a huge value would overflow the frame count.
+  const CLI::Validator secondsRange(
+      [](std::string& text) -> std::string {
+        double s;
+        if (!ParseSeconds(text, s))
+          return "expected a number of seconds from 0 to " + std::to_string(static_cast<long long>(kMaxRunSeconds)) +
+                 ", got '" + text + "'";
+        return "";
+      },
+      "");
+  const CLI::Validator framesRange(
+      [](std::string& text) -> std::string {
+        int n;
+        if (!ParseFrameCount(text, n))
+          return "expected a whole number of frames from 0 to " + std::to_string(kMaxRunFrames) + ", got '" + text +
+                 "'";
+        text = std::to_string(n);  // "1e3" is a whole number too
+        return "";
+      },
+      "");
   auto* seconds = app.add_option("--seconds", options.seconds, "Run S seconds of game time (60 frames a second)")
                       ->type_name("S")
-                      ->check(CLI::NonNegativeNumber);
-  auto* frames =
-      app.add_option("--frames", options.frames, "Run N frames")->type_name("N")->check(CLI::NonNegativeNumber);
+                      ->check(secondsRange);
+  auto* frames = app.add_option("--frames", options.frames, "Run N frames")->type_name("N")->check(framesRange);
   seconds->excludes(frames);
   auto* buildList =
       app.add_option("--build-list", options.buildList, "Build list file (default: build.json)")->type_name("FILE");

@@ -5,6 +5,11 @@
 
 namespace protoplay {
 
+// The most frames one bound or one script wait may ask for: about 190 days of
+// game time at 60 frames a second, and far inside what a frame count holds.
+inline constexpr int kMaxRunFrames = 1'000'000'000;
+inline constexpr double kMaxRunSeconds = kMaxRunFrames / 60.0;
+
 struct Options {
   bool headless = false;
   std::optional<double> seconds;

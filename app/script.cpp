@@ -30,6 +30,17 @@ bool ParseNumber(const std::string& text, double& out) {
 
 }  // namespace
 
+bool ParseSeconds(const std::string& text, double& out) {
+  return ParseNumber(text, out) && out >= 0 && out <= kMaxRunSeconds;
+}
+
+bool ParseFrameCount(const std::string& text, int& out) {
+  double n;
+  if (!ParseNumber(text, n) || n < 0 || n != std::floor(n) || n > kMaxRunFrames) return false;
+  out = static_cast<int>(n);
+  return true;
+}
+
 Script ParseScript(const std::string& text, const std::string& file) {
   Script script;
   script.file = file;
@@ -68,14 +79,14 @@ Script ParseScript(const std::string& text, const std::string& file) {
     };
     if (word == "wait") {
       c.kind = Kind::Wait;
-      if (args.size() != 1 || !ParseNumber(args[0], c.seconds) || c.seconds < 0)
-        fail("'wait' needs a number of seconds (0 or more), got '" + rest + "'");
+      if (args.size() != 1 || !ParseSeconds(args[0], c.seconds))
+        fail("'wait' needs a number of seconds from 0 to " + std::to_string(static_cast<long long>(kMaxRunSeconds)) +
+             ", got '" + rest + "'");
     } else if (word == "frames") {
       c.kind = Kind::Frames;
-      double n;
-      if (args.size() != 1 || !ParseNumber(args[0], n) || n < 0 || n != std::floor(n) || n > 1e9)
-        fail("'frames' needs a whole number of frames (0 or more), got '" + rest + "'");
-      c.frames = static_cast<int>(n);
+      if (args.size() != 1 || !ParseFrameCount(args[0], c.frames))
+        fail("'frames' needs a whole number of frames from 0 to " + std::to_string(kMaxRunFrames) + ", got '" + rest +
+             "'");
     } else if (word == "press") {
       c.kind = Kind::Press;
       point();

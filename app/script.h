@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "engine/core/math.h"
 
 namespace protoplay {
@@ -32,6 +33,11 @@ struct Script {
   // "FILE:LINE: what", for errors and notes about a command.
   std::string Where(const ScriptCommand& c) const { return file + ":" + std::to_string(c.line); }
 };
+
+// A number of seconds or of frames that one run can count (whole, for
+// frames), 0 or more; false for anything else, NaN and infinities included.
+bool ParseSeconds(const std::string& text, double& out);
+bool ParseFrameCount(const std::string& text, int& out);
 
 // Reads and checks the whole script before anything runs.
 Script ReadScript(const std::string& file);

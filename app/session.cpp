@@ -68,7 +68,7 @@ bool Session::BeginFrame(World& world) {
     if (framesRun_ >= *limit_) {
       // The commands due now have run, so only a wait can be left midway.
       if (pending_ > 0)
-        std::fprintf(stderr, "protoplay: %s: the run ended after %d frames, before this wait was over\n",
+        std::fprintf(stderr, "protoplay: %s: the run ended after %lld frames, before this wait was over\n",
                      script_->Where(script_->commands[next_ - 1]).c_str(), framesRun_);
       return false;
     }

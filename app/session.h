@@ -22,7 +22,7 @@ class Session {
   // Runs the script commands that are due before the next frame; false when
   // the run is over. Throws ScriptError for a command that cannot be done.
   bool BeginFrame(engine::World& world);
-  int FramesRun() const { return framesRun_; }
+  long long FramesRun() const { return framesRun_; }
   // A run with neither a bound nor a script goes on until the backend stops
   // it (a window, until it is closed) instead of for the default frames.
   void PlayUntilClosed();
@@ -42,7 +42,8 @@ class Session {
   std::optional<int> limit_;
   std::size_t next_ = 0;
   int pending_ = 0;
-  int framesRun_ = 0;
+  // Wide: a run until the window closes counts on without a bound.
+  long long framesRun_ = 0;
   bool untilClosed_ = false;
 };
 

@@ -15,6 +15,13 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 }  // namespace
 
+void NullAudioBackend::Play(VoiceId, const Voice& voice) {
+  // Halving at once keeps the cost of a start constant on average.
+  if (plays_.size() >= kKeptPlays) plays_.erase(plays_.begin(), plays_.begin() + kKeptPlays / 2);
+  plays_.push_back(voice);
+  ++playCount_;
+}
+
 AudioModule::AudioModule(World& world) : world_(world), backend_(std::make_unique<NullAudioBackend>()) {}
 
 VoiceId AudioModule::Play(Voice voice, float delay, std::function<void()> onComplete) {

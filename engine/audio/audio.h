@@ -1,6 +1,7 @@
 #pragma once
 // Playing sounds: the backend that makes them heard, the module that starts
 // and ends voices on the frame loop, and the shared sound-effect player.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,15 +43,22 @@ class AudioBackend {
   virtual void Stop(VoiceId id) = 0;
 };
 
-// Plays nothing and records every voice, in the order they started.
+// Plays nothing and keeps the voices that started last, in the order they
+// started: enough to look back on a few frames, and bounded, so that a long
+// headless run does not grow with every sound it plays.
 class NullAudioBackend : public AudioBackend {
  public:
-  void Play(VoiceId, const Voice& voice) override { plays_.push_back(voice); }
+  // At most this many are kept; when full, the older half goes at once.
+  static constexpr std::size_t kKeptPlays = 1024;
+  void Play(VoiceId, const Voice& voice) override;
   void Stop(VoiceId) override {}
   const std::vector<Voice>& Plays() const { return plays_; }
+  // Every voice started, kept or not.
+  std::uint64_t PlayCount() const { return playCount_; }
 
  private:
   std::vector<Voice> plays_;
+  std::uint64_t playCount_ = 0;
 };
 
 // Starts delayed voices and ends finished ones in the continuation phase,
@@ -73,9 +81,11 @@ class AudioModule : public WorldModule {
   void Stop(VoiceId id);
   void StopSource(AudioSource& source);
 
-  // The voices that the running world's null backend recorded (empty under
+  // The voices that the running world's null backend kept (empty under
   // another backend).
   static const std::vector<Voice>& Plays();
+  // Voices waiting for their delay or playing.
+  std::size_t VoiceCount() const { return voices_.size(); }
 
  private:
   struct Pending {

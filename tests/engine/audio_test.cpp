@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +189,42 @@ TEST_F(AudioTest, AClipDestroyedBeforeItsDelayEndsPlaysNothing) {
   world.RunFrames(30);
   EXPECT_TRUE(Plays().empty());
   EXPECT_FALSE(ended);
+}
+
+TEST_F(AudioTest, ManySoundsOverManyFramesKeepABoundedNumberOfVoices) {
+  // Every frame: a one-shot from a source, a delayed sound effect, and a
+  // long clip restarted with Play (the old voice must go); every so often
+  // the source is destroyed mid-sound and a new one made.
+  AudioModule& audio = world.GetModule<AudioModule>();
+  auto& recorder = dynamic_cast<NullAudioBackend&>(audio.Backend());
+  AudioClip& loop = AudioClip::Tone("long", 440, 10);
+  GameObject* holder = nullptr;
+  std::size_t mostVoices = 0, mostKept = 0;
+  constexpr int kFrames = 20000;
+  for (int f = 0; f < kFrames; ++f) {
+    if (f % 100 == 0) {
+      if (holder) world.Destroy(holder);
+      holder = &GameObject::Create("Holder");
+      holder->AddComponent<AudioSource>().SetClip(&loop);
+    }
+    auto* source = holder->GetComponent<AudioSource>();
+    if (source) {
+      source->PlayOneShot(&clip);
+      source->Play();
+    }
+    SoundEffects::Play(&clip, 1, 0.05f);
+    world.RunFrames(1);
+    mostVoices = std::max(mostVoices, audio.VoiceCount());
+    mostKept = std::max(mostKept, recorder.Plays().size());
+  }
+  // A 0.1 s clip lives 6 frames: a handful of each kind at once.
+  EXPECT_LE(mostVoices, 30u);
+  EXPECT_LE(mostKept, NullAudioBackend::kKeptPlays);
+  EXPECT_GE(recorder.PlayCount(), 3u * (kFrames - 1));
+  // What is kept is the latest, in order.
+  ASSERT_FALSE(recorder.Plays().empty());
+  EXPECT_EQ(recorder.Plays().back().frame, world.Time().frameCount);
+  EXPECT_LE(recorder.Plays().front().frame, recorder.Plays().back().frame);
 }
 
 // Keeps what the module asks of a device.
