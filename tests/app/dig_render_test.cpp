@@ -33,7 +33,10 @@ class DigRenderTest : public ::testing::Test {
 
 TEST_F(DigRenderTest, BlocksShowTheirKindsColoursAndTheShovelShowsWhileItSwings) {
   if (!Shoot("frames 3\n", "idle.png")) GTEST_SKIP() << "no display";
-  ASSERT_TRUE(Shoot("frames 3\npress-object Stage/Dirt_2_7\nwait 0.3\n", "digging.png"));
+  // Window frames take their measured time, up to a third of a second each on a
+  // loaded machine, so the shot is two frames after the press: never enough for
+  // the 0.6 s dig to finish and hide the shovel.
+  ASSERT_TRUE(Shoot("frames 3\npress-object Stage/Dirt_2_7\nframes 2\n", "digging.png"));
 
   World shots(dir.Path());
   Texture2D* idle = shots.LoadAsset<Texture2D>("idle.png");
