@@ -185,8 +185,10 @@ TEST_F(PreferencesFileTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewContent
   }
   ::close(pipe[0]);
   ::close(pipe[1]);
-  // Kills landed at many points of the saving.
-  EXPECT_GT(seen.size(), 100u);
+  // Kills landed both before and after some save finished. How many distinct
+  // contents survive depends on how fast saves run (far fewer under sanitizers),
+  // so only that much is certain.
+  EXPECT_GE(seen.size(), 2u);
 }
 
 TEST_F(PreferencesFileTest, TwoProcessesSavingAtOnceNeverLeaveATornFile) {
