@@ -7,16 +7,11 @@
 
 #include "app/backend.h"
 #include "app/options.h"
+#include "app/register_all.h"
 #include "app/session.h"
 #include "app/window_backend.h"
 #include "engine/core/errors.h"
 #include "engine/core/world.h"
-#include "engine/register.h"
-#include "framework/register.h"
-#include "games/register.h"
-#include "sdk/register.h"
-#include "tutorial/register.h"
-#include "ui/register.h"
 
 namespace {
 
@@ -32,14 +27,7 @@ int main(int argc, char** argv) {
   Options options;
   if (auto exit = ParseCommandLine(argc, argv, options)) return *exit;
 
-  // Bottom up, before the first world: each world makes the modules that
-  // are registered when it is constructed.
-  engine::RegisterEngine();
-  RegisterFramework();
-  RegisterGames();
-  RegisterUi();
-  RegisterTutorial();
-  RegisterSdk();
+  RegisterAll();
 
   // Made before the backend, so that a window is gone before the world it draws.
   engine::World world;
