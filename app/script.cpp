@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace protoplay {
@@ -67,8 +68,12 @@ Script ParseScript(const std::string& text, const std::string& file) {
       if (!args.empty()) fail("'" + word + "' takes no arguments, got '" + rest + "'");
     };
     auto point = [&] {
+      // Points are floats: a larger number would become an infinite point.
+      auto coordinate = [](const std::string& text, double& out) {
+        return ParseNumber(text, out) && std::abs(out) <= std::numeric_limits<float>::max();
+      };
       double x, y;
-      if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y))
+      if (args.size() != 2 || !coordinate(args[0], x) || !coordinate(args[1], y))
         fail("'" + word + "' needs a screen point X Y in pixels from the bottom-left, got '" + rest + "'");
       c.point = {static_cast<float>(x), static_cast<float>(y)};
     };

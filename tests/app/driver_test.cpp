@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"HugeFramesCommand", "--scene SCENE --script SCRIPT", "frames 1e10\n", 1,
                "bad.txt:1: 'frames' needs a whole number of frames from 0 to 1000000000"},
         BadRun{"HalfAPoint", "--scene SCENE --script SCRIPT", "tap 3\n", 1, "bad.txt:1: 'tap' needs a screen point"},
+        BadRun{"PointBeyondAFloat", "--scene SCENE --script SCRIPT", "frames 1\npress 5 1e39\n", 1,
+               "bad.txt:2: 'press' needs a screen point"},
         BadRun{"NetworkMaybe", "--scene SCENE --script SCRIPT", "network maybe\n", 1,
                "bad.txt:1: 'network' needs 'online' or 'offline'"},
         BadRun{"MissingObject", "--scene SCENE --script SCRIPT", "wait 0.1\ntap-object Nowhere\n", 1,
