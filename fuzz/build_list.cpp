@@ -13,7 +13,8 @@ void FuzzBuildList(Bytes data) {
     world.LoadBuildListFile("fuzz/build.json");
     if (world.BuildList().empty()) throw Fault("an empty build list was accepted");
     world.LoadSceneImmediate(0);
-  } catch (const engine::SceneLoadError&) {
+  } catch (const engine::SceneLoadError& e) {
+    CheckMessage(e);
   }
 }
 

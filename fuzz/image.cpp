@@ -12,7 +12,8 @@ void FuzzImage(Bytes data) {
   std::unique_ptr<engine::Asset> asset;
   try {
     asset = engine::LoadTextureAsset(SharedWorld(), "fuzz/image.png");
-  } catch (const engine::SceneLoadError&) {
+  } catch (const engine::SceneLoadError& e) {
+    CheckMessage(e);
     return;
   }
   auto* texture = dynamic_cast<engine::Texture2D*>(asset.get());

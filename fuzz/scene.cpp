@@ -19,7 +19,8 @@ void FuzzScene(Bytes data) {
   world.SetBuildList({{"scene", "fuzz/scene.json", nullptr}});
   try {
     world.LoadSceneImmediate(0);
-  } catch (const engine::SceneLoadError&) {
+  } catch (const engine::SceneLoadError& e) {
+    CheckMessage(e);
     return;
   }
   (void)engine::DumpWorld(world).dump();

@@ -13,6 +13,7 @@ void FuzzScript(Bytes data) {
   try {
     script = ParseScript(std::string(Text(data)), "fuzz.txt");
   } catch (const ScriptError& e) {
+    CheckMessage(e);
     if (std::string_view(e.what()).substr(0, 9) != "fuzz.txt:") throw Fault("a script error without FILE:LINE");
     return;
   }

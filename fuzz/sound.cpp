@@ -11,7 +11,8 @@ void FuzzSound(Bytes data) {
   std::unique_ptr<engine::Asset> asset;
   try {
     asset = engine::LoadAudioClipAsset(SharedWorld(), "fuzz/sound.wav");
-  } catch (const engine::SceneLoadError&) {
+  } catch (const engine::SceneLoadError& e) {
+    CheckMessage(e);
     return;
   }
   auto* clip = dynamic_cast<engine::AudioClip*>(asset.get());

@@ -16,7 +16,8 @@ void FuzzSprite(Bytes data) {
   engine::Sprite* sprite = nullptr;
   try {
     sprite = world.LoadAsset<engine::Sprite>("fuzz/sprite.json");
-  } catch (const engine::SceneLoadError&) {
+  } catch (const engine::SceneLoadError& e) {
+    CheckMessage(e);
     return;
   }
   const engine::Rect& r = sprite->GetRect();

@@ -37,6 +37,18 @@ const std::string& AssetsRoot() {
   return *root;
 }
 
+void CheckMessage(const std::exception& error) {
+  // Pieces of the input are cut to a few hundred bytes each; a message holds
+  // at most a chain of nested file names besides.
+  constexpr std::size_t kLongest = 32 * 1024;
+  const std::string_view what = error.what();
+  if (what.size() > kLongest)
+    throw Fault("a message of " + std::to_string(what.size()) + " bytes: " + std::string(what.substr(0, 200)));
+  for (char c : what)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      throw Fault("a control character in the message: " + std::string(what.substr(0, 400)));
+}
+
 engine::World& SharedWorld() {
   static engine::World* world = new engine::World(AssetsRoot());
   return *world;

@@ -18,6 +18,10 @@ class Fault : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
+// A load or script error must be one line and short, whatever the input
+// held: throws Fault for a control character or a runaway length.
+void CheckMessage(const std::exception& error);
+
 // A copy of the shipped assets in a fresh temporary folder, made on first
 // use (registering every type with it) and removed when the process ends.
 // The engine's log goes nowhere: the loaders' error lines are expected here.

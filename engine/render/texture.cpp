@@ -50,11 +50,17 @@ struct TextureLoader {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
       throw SceneLoadError(file + ": too large for an image");
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    const auto* begin = reinterpret_cast<const stbi_uc*>(bytes.data());
+    if (stbi_info_from_memory(begin, static_cast<int>(bytes.size()), &w, &h, &channels) &&
+        (w > Texture2D::kMaxFileSize || h > Texture2D::kMaxFileSize))
+      throw SceneLoadError(file + ": an image of " + std::to_string(w) + " x " + std::to_string(h) +
+                           " pixels; textures are at most " + std::to_string(Texture2D::kMaxFileSize) + " x " +
+                           std::to_string(Texture2D::kMaxFileSize));
+    stbi_uc* data = stbi_load_from_memory(begin, static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) {
+      // The decoder's reason may quote bytes of the file (an unknown chunk's name).
       const char* why = stbi_failure_reason();
-      throw SceneLoadError(file + ": not a PNG image (" + (why ? why : "unreadable") + ")");
+      throw SceneLoadError(file + ": not a PNG image (" + Printable(why ? why : "unreadable") + ")");
     }
     auto texture = std::make_unique<Texture2D>();
     texture->width_ = w;

@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadRun{"UnknownCommand", "--scene SCENE --script SCRIPT", "wait 1\n\njump 3\n", 1,
                "bad.txt:3: unknown command 'jump'"},
+        BadRun{"ControlCharactersEscaped", "--scene SCENE --script SCRIPT", "ju\x01mp\x1b\n", 1,
+               "bad.txt:1: unknown command 'ju\\x01mp\\x1B'; the commands are"},
         BadRun{"WaitWithoutSeconds", "--scene SCENE --script SCRIPT", "wait\n", 1,
                "bad.txt:1: 'wait' needs a number of seconds"},
         BadRun{"FractionOfAFrame", "--scene SCENE --script SCRIPT", "frames 1.5\n", 1,

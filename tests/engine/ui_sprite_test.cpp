@@ -58,6 +58,32 @@ TEST_F(SpriteFiles, JsonSpriteGivesRectBorderPaddingAndTheirTextureCoordinates) 
   }
 }
 
+// A few bytes of a file must not make a texture of gigabytes: both ways to
+// size one stop at the same limit.
+TEST_F(SpriteFiles, TexturesFromFilesAreAtMost8192PixelsEachWay) {
+  WritePng(Texture2D(Texture2D::kMaxFileSize, 1), dir.Path() + "/ui/widest.png");
+  WritePng(Texture2D(1, Texture2D::kMaxFileSize + 1), dir.Path() + "/ui/too_tall.png");
+  Write("ui/widest.json", R"({"textureSize": [8192, 1]})");
+  EXPECT_EQ(world->LoadAsset<Texture2D>("ui/widest.png")->Width(), 8192);
+  EXPECT_EQ(world->LoadAsset<Sprite>("ui/widest.json")->TextureWidth(), 8192);
+  try {
+    world->LoadAsset<Texture2D>("ui/too_tall.png");
+    ADD_FAILURE() << "an image of 1 x 8193 pixels loaded";
+  } catch (const SceneLoadError& e) {
+    EXPECT_STREQ(e.what(), "ui/too_tall.png: an image of 1 x 8193 pixels; textures are at most 8192 x 8192");
+  }
+  for (const char* size : {"[8193, 1]", "[1, 1e30]", "[1e30, 1e30]"}) {
+    Write("ui/huge.json", std::string(R"({"textureSize": )") + size + "}");
+    World fresh(dir.Path());
+    try {
+      fresh.LoadAsset<Sprite>("ui/huge.json");
+      ADD_FAILURE() << size << " loaded";
+    } catch (const SceneLoadError& e) {
+      EXPECT_STREQ(e.what(), "ui/huge.json: \"textureSize\" must be from 1 to 8192 pixels each way") << size;
+    }
+  }
+}
+
 class ImageMeshes : public testing_support::WorldTest {
  protected:
   Image* image = nullptr;
