@@ -12,6 +12,11 @@
 
 #include "fuzz/targets.h"
 
+namespace protoplay::fuzz {
+// Names the case in test output.
+void PrintTo(const Target& target, std::ostream* os) { *os << target.name; }
+}  // namespace protoplay::fuzz
+
 namespace {
 
 namespace fs = std::filesystem;
