@@ -31,7 +31,8 @@
 #define PROTOPLAY_ASAN 1
 #endif
 #ifdef PROTOPLAY_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace testing_support {
