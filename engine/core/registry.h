@@ -295,7 +295,8 @@ void Codec<Ref<T>>::Load(const Json& v, Ref<T>& out, LoadContext& c) {
       throw SceneLoadError("expected {\"asset\": PATH}");
     Asset* a = c.LoadAsset(v["asset"].get<std::string>(), typeid(T));
     T* t = dynamic_cast<T*>(a);
-    if (!t) throw SceneLoadError("asset '" + v["asset"].get<std::string>() + "' is not a " + TypeInfoOf<T>().name);
+    if (!t)
+      throw SceneLoadError("asset " + Quoted(v["asset"].get<std::string>()) + " is not a " + TypeInfoOf<T>().name);
     out = Ref<T>(t);
   } else {
     const bool prefab = v.is_object() && v.contains("asset") && v["asset"].is_string();
@@ -317,7 +318,8 @@ void Codec<Ref<T>>::Load(const Json& v, Ref<T>& out, LoadContext& c) {
           break;
         }
       if (!t)
-        throw SceneLoadError("prefab '" + path + "' has no " + (typeName.empty() ? TypeInfoOf<T>().name : typeName));
+        throw SceneLoadError("prefab " + Quoted(path) + " has no " +
+                             (typeName.empty() ? TypeInfoOf<T>().name : Quoted(typeName)));
       out = Ref<T>(t);
     } else {
       static_assert(std::is_base_of_v<Component, T>, "references are to game objects, components or assets");
@@ -328,7 +330,9 @@ void Codec<Ref<T>>::Load(const Json& v, Ref<T>& out, LoadContext& c) {
       }
       Component* comp = c.ResolveComponent(path, typeName, typeid(T));
       T* t = dynamic_cast<T*>(comp);
-      if (!t) throw SceneLoadError("component '" + typeName + "' on '" + path + "' is not a " + TypeInfoOf<T>().name);
+      if (!t)
+        throw SceneLoadError("component " + Quoted(typeName) + " on " + Quoted(path) + " is not a " +
+                             TypeInfoOf<T>().name);
       out = Ref<T>(t);
     }
   }
@@ -340,11 +344,11 @@ void RecordCodec<T>::Load(const Json& v, T& out, LoadContext& c) {
   const TypeInfo& info = TypeInfoOf<T>();
   for (auto it = v.begin(); it != v.end(); ++it) {
     const FieldInfo* f = info.FindField(it.key());
-    if (!f || !f->serialized) throw SceneLoadError("unknown field '" + it.key() + "' of " + info.name);
+    if (!f || !f->serialized) throw SceneLoadError("unknown field " + Quoted(it.key()) + " of " + info.name);
     try {
       f->load(&out, it.value(), c);
     } catch (const SceneLoadError& e) {
-      throw SceneLoadError(it.key() + ": " + e.what());
+      throw SceneLoadError(Printable(it.key()) + ": " + e.what());
     }
   }
 }
