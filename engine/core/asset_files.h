@@ -19,6 +19,9 @@ class World;
 inline constexpr int kMaxJsonDepth = 256;
 // Prefab and asset files loaded from inside each other.
 inline constexpr int kMaxNestedFiles = 64;
+// Levels of objects a file may build through "parent" (prefab copies
+// included): the object tree is walked by recursion too.
+inline constexpr int kMaxHierarchyDepth = 256;
 
 // A path as a file names it, checked and in its normal form ("a/./b" is
 // "a/b"). Absolute paths and paths that climb out with ".." throw

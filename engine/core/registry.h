@@ -7,6 +7,7 @@
 // and the state dump. Operations offered to event bindings in scene data are
 // listed there too.
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/behaviour.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -50,6 +52,12 @@ struct TypeInfo {
   bool isAsset = false;
   bool isAbstract = false;
   int executionOrder = 0;
+  // The frame loop's calls a behaviour type overrides (the kCall bits of behaviour.h),
+  // so that passes skip the types that have nothing to do in them.
+  std::uint8_t behaviourCalls = kAllBehaviourCalls;
+  // Whether the type is one asked for by a component query (1 yes, 0 no,
+  // -1 not yet known), by query id; filled as queries are answered.
+  mutable std::vector<std::int8_t> componentQueries;
   // Where an editor's add-component menu offers the type ("UI/Button");
   // empty when it is not offered. Not inherited.
   std::string componentMenu;
@@ -173,6 +181,7 @@ const TypeInfo& TypeInfoOf() {
     i.isComponent = std::is_base_of_v<Component, T>;
     i.isAsset = std::is_base_of_v<Asset, T>;
     i.isAbstract = std::is_abstract_v<T>;
+    if constexpr (std::is_base_of_v<Behaviour, T>) i.behaviourCalls = BehaviourCallsOf<T>();
     if constexpr (std::is_base_of_v<Object, T>) {
       if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         i.create = [] { return std::unique_ptr<Object>(new T()); };

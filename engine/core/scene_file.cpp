@@ -1,5 +1,6 @@
 #include "engine/core/scene_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -16,6 +17,26 @@ namespace {
 
 const std::set<std::string> kObjectKeys = {"name",  "tag",  "layer",      "active", "position", "rotation",
                                            "scale", "rect", "components", "parent", "prefab"};
+
+// Levels from the root down to `t`, the root being 1; 0 for none.
+int Depth(const Transform* t) {
+  int depth = 0;
+  for (; t; t = t->GetParent()) ++depth;
+  return depth;
+}
+
+// Levels of the tree under `root`, `root` itself being 1.
+int Height(const GameObject& root) {
+  int height = 0;
+  std::vector<std::pair<const Transform*, int>> open{{&root.GetTransform(), 1}};
+  while (!open.empty()) {
+    auto [t, level] = open.back();
+    open.pop_back();
+    height = std::max(height, level);
+    for (const Transform* child : t->Children()) open.emplace_back(child, level + 1);
+  }
+  return height;
+}
 
 class FileLoader : public LoadContext {
  public:
@@ -113,6 +134,11 @@ class FileLoader : public LoadContext {
       }
     }
 
+    const auto checkDepth = [&](int levels) {
+      if (Depth(parent) + levels > kMaxHierarchyDepth)
+        Fail(name, "", parent ? "parent" : "prefab",
+             "objects nested deeper than " + std::to_string(kMaxHierarchyDepth) + " levels");
+    };
     GameObject* go = nullptr;
     if (isPrefab) {
       if (!o["prefab"].is_string()) Fail(name, "", "prefab", "expected a path");
@@ -122,10 +148,12 @@ class FileLoader : public LoadContext {
       } catch (const SceneLoadError& e) {
         Fail(name, "", "prefab", e.what());
       }
+      checkDepth(Height(*tmpl));
       go = &world_.CloneForLoad(*tmpl, scene_);
       created.push_back(go);
       if (!name.empty()) go->SetName(name);
     } else {
+      checkDepth(1);
       go = &world_.CreateGameObject(name, o.contains("rect"), &scene_);
       created.push_back(go);
     }

@@ -70,6 +70,16 @@ class LoadErrorsTest : public ::testing::Test {
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
+// Objects each the child of the one before: "A", "A/A", ...
+std::string Chain(int depth) {
+  std::string objects, parent;
+  for (int i = 0; i < depth; ++i) {
+    objects += std::string(i ? ", " : "") + R"({"name": "A")" + (i ? R"(, "parent": ")" + parent + "\"" : "") + "}";
+    parent += (i ? "/A" : "A");
+  }
+  return R"({"objects": [)" + objects + "]}";
+}
+
 enum class Load { Scene, BuildList, DataAsset, Sprite, Material, Shader };
 
 struct BadFiles {
@@ -171,6 +181,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"data/c.json", R"({"type": "Clue", "x": )" + Nested(300) + "}"}},
                  Load::DataAsset,
                  {"data/c.json: arrays and objects nested deeper than 256 levels"}},
+        BadFiles{"DeepHierarchy",
+                 {{"s.json", Chain(257)}},
+                 Load::Scene,
+                 {"s.json: object 'A', field 'parent': objects nested deeper than 256 levels"}},
+        BadFiles{"DeepHierarchyThroughAPrefab",
+                 {{"s.json", R"({"objects": [{"name": "R"}, {"prefab": "p.json", "parent": "R"}]})"},
+                  {"p.json", Chain(256)}},
+                 Load::Scene,
+                 {"s.json, field 'parent': objects nested deeper than 256 levels"}},
         BadFiles{"NumberPastDouble",
                  {{"s.json", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 1e999}]}]})"}},
                  Load::Scene,
@@ -264,6 +283,15 @@ TEST_F(LoadErrorsTest, ParsesUpToTheNestingLimit) {
   std::string objects;
   for (int i = 0; i < kMaxJsonDepth; ++i) objects += R"({"a":)";
   EXPECT_THROW(ParseJson(objects + "[]" + std::string(kMaxJsonDepth, '}'), "f.json"), SceneLoadError);
+}
+
+TEST_F(LoadErrorsTest, BuildsHierarchiesUpToTheDepthLimit) {
+  Write("p.json", Chain(kMaxHierarchyDepth - 1));
+  Write("s.json", R"({"objects": [{"name": "R"}, {"prefab": "p.json", "parent": "R"}]})");
+  LoadSceneFile(*world, "s.json", world->CreateScene("test"));
+  std::string path = "R";
+  for (int i = 1; i < kMaxHierarchyDepth; ++i) path += "/A";
+  EXPECT_NE(world->FindByPath(path), nullptr);
 }
 
 TEST_F(LoadErrorsTest, EachFileIsReadOnceHoweverOftenItIsUsed) {
