@@ -58,6 +58,22 @@ TEST_F(SpriteFiles, JsonSpriteGivesRectBorderPaddingAndTheirTextureCoordinates) 
   }
 }
 
+// The decoder would set aside room for a chunk's declared length before
+// finding the file too short for it.
+TEST_F(SpriteFiles, PngChunkRunningPastTheEndOfTheFileFailsBeforeDecoding) {
+  std::string png = testing_support::Slurp(dir.Path() + "/ui/sheet.png");
+  const std::size_t idat = png.find("IDAT") - 4;
+  png.replace(idat, 4, std::string("\x40\x00\x00\x00", 4));  // 1 GB
+  Write("ui/long_chunk.png", png);
+  try {
+    world->LoadAsset<Texture2D>("ui/long_chunk.png");
+    ADD_FAILURE() << "loaded";
+  } catch (const SceneLoadError& e) {
+    EXPECT_STREQ(e.what(),
+                 "ui/long_chunk.png: not a PNG image (a chunk of 1073741824 bytes runs past the end of the file)");
+  }
+}
+
 // A few bytes of a file must not make a texture of gigabytes: both ways to
 // size one stop at the same limit.
 TEST_F(SpriteFiles, TexturesFromFilesAreAtMost8192PixelsEachWay) {
