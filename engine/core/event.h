@@ -92,7 +92,7 @@ struct Codec<Event<Args...>> {
     if (!v.is_object() || (v.contains("listeners") && !v["listeners"].is_array()))
       throw SceneLoadError("expected {\"listeners\": [...]}");
     for (auto it = v.begin(); it != v.end(); ++it)
-      if (it.key() != "listeners") throw SceneLoadError("unknown key '" + it.key() + "' in an event");
+      if (it.key() != "listeners") throw SceneLoadError("unknown key " + Quoted(it.key()) + " in an event");
     out.Persistent().clear();
     if (!v.contains("listeners")) return;
     const std::vector<std::type_index> argTypes{std::type_index(typeid(std::decay_t<Args>))...};
