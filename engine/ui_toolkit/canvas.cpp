@@ -19,13 +19,14 @@ int HierarchyOrder::IndexOf(const Transform& t) {
   auto it = index_.find(&t);
   if (it != index_.end()) return it->second;
   // Numbers all of t's siblings at once: the next of them costs a look-up.
-  if (const Transform* parent = t.GetParent()) {
-    const auto& children = parent->Children();
-    for (std::size_t i = 0; i < children.size(); ++i) index_.emplace(children[i], static_cast<int>(i));
-  } else {
-    const auto roots = t.GetGameObject().GetScene().Roots();
-    for (std::size_t i = 0; i < roots.size(); ++i) index_.emplace(roots[i], static_cast<int>(i));
-  }
+  auto number = [this](const auto& siblings) {
+    int i = 0;
+    for (const Transform* sibling : siblings) index_.emplace(sibling, i++);
+  };
+  if (const Transform* parent = t.GetParent())
+    number(parent->Children());
+  else
+    number(t.GetGameObject().GetScene().Roots());
   it = index_.find(&t);
   return it == index_.end() ? std::numeric_limits<int>::max() : it->second;
 }
