@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "app/screen_point.h"
+#include "engine/core/asset_files.h"
+#include "engine/core/message_text.h"
 #include "engine/core/scene_file.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
@@ -37,11 +40,17 @@ int Session::FramesFor(double seconds) { return static_cast<int>(std::ceil(secon
 
 std::string Session::ResolveAsset(const World& world, const std::string& path, const char* what) const {
   std::error_code ec;
-  // Joined to an absolute path, the assets root drops out.
-  if (fs::is_regular_file(fs::path(world.AssetsRoot()) / path, ec)) return path;
+  // Only a path that stays inside the assets root is looked up there; any
+  // other is the user's own path from the current folder.
+  std::optional<std::string> inside;
+  try {
+    inside = NormalAssetPath(path);
+  } catch (const SceneLoadError&) {
+  }
+  if (inside && fs::is_regular_file(fs::path(world.AssetsRoot()) / *inside, ec)) return *inside;
   if (fs::is_regular_file(path, ec)) return fs::absolute(path).lexically_normal().string();
-  throw SceneLoadError(std::string(what) + " '" + path + "' is neither under the assets root (" + world.AssetsRoot() +
-                       ") nor a file from the current folder");
+  throw SceneLoadError(std::string(what) + " " + Quoted(path) + " is neither under the assets root (" +
+                       Printable(world.AssetsRoot()) + ") nor a file from the current folder");
 }
 
 void Session::Start(World& world) {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 
+#include "engine/core/asset_files.h"
+#include "engine/core/message_text.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -74,11 +74,9 @@ std::unique_ptr<AudioClip> ReadWav(const std::vector<unsigned char>& b, const st
 }  // namespace
 
 std::unique_ptr<Asset> LoadAudioClipAsset(World& world, const std::string& path) {
-  const std::string full = world.AssetsRoot() + "/" + path;
-  std::ifstream in(full, std::ios::binary);
-  if (!in) throw SceneLoadError(path + ": cannot open " + full);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::unique_ptr<AudioClip> clip = ReadWav(bytes, path);
+  const std::string file = Printable(path);
+  const std::string text = ReadFileText(world.AssetsRoot() + "/" + path, file);
+  std::unique_ptr<AudioClip> clip = ReadWav(std::vector<unsigned char>(text.begin(), text.end()), file);
   const std::string name = path.substr(path.find_last_of('/') + 1);
   clip->SetName(name.substr(0, name.rfind('.')));
   return clip;

@@ -1,5 +1,7 @@
 #include "engine/core/asset_json.h"
 
+#include "engine/core/message_text.h"
+
 namespace engine::asset_json {
 
 void CheckKeys(const Json& doc, std::initializer_list<const char*> known, const std::string& file) {
@@ -10,7 +12,7 @@ void CheckKeys(const Json& doc, std::initializer_list<const char*> known, const 
       ok = ok || it.key() == k;
       list += (list.empty() ? "" : ", ") + std::string(k);
     }
-    if (!ok) throw SceneLoadError(file + ": unknown key '" + it.key() + "' (expected " + list + ")");
+    if (!ok) throw SceneLoadError(file + ": unknown key " + Quoted(it.key()) + " (expected " + list + ")");
   }
 }
 

@@ -3,6 +3,7 @@
 // the JSON of an asset file with the same rules as scene fields.
 #include <string>
 
+#include "engine/core/message_text.h"
 #include "engine/core/registry.h"
 
 namespace engine::asset_json {
@@ -18,17 +19,24 @@ class PlainValueContext : public LoadContext {
   static SceneLoadError Unsupported() { return SceneLoadError("references are not allowed here"); }
 };
 
+// Runs `load`, which reads what doc[key] names, with its errors prefixed by
+// the file and the key.
+template <class F>
+decltype(auto) ForKey(const std::string& file, const std::string& key, F&& load) {
+  try {
+    return load();
+  } catch (const SceneLoadError& e) {
+    throw SceneLoadError(file + ": \"" + Printable(key) + "\": " + e.what());
+  }
+}
+
 // Reads doc[key] into `out` when present; a bad value throws SceneLoadError
 // naming the file and the key.
 template <class T>
 bool ReadKey(const Json& doc, const std::string& key, T& out, const std::string& file) {
   if (!doc.contains(key)) return false;
   PlainValueContext none;
-  try {
-    Codec<T>::Load(doc[key], out, none);
-  } catch (const SceneLoadError& e) {
-    throw SceneLoadError(file + ": \"" + key + "\": " + e.what());
-  }
+  ForKey(file, key, [&] { Codec<T>::Load(doc[key], out, none); });
   return true;
 }
 

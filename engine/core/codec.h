@@ -3,16 +3,20 @@
 // clone, and writes into the state dump. Specialise Codec<T> for a new field
 // type; records with a static Reflect are handled field by field.
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/enum_traits.h"
 #include "engine/core/errors.h"
 #include "engine/core/math.h"
+#include "engine/core/message_text.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -88,8 +92,18 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> : ValueCodec<T> {
   static void Load(const Json& v, T& out, LoadContext&) {
     if (!v.is_number()) throw SceneLoadError("expected a number");
+    using Limits = std::numeric_limits<T>;
     if constexpr (std::is_integral_v<T>) {
       if (!v.is_number_integer()) throw SceneLoadError("expected a whole number");
+      // The library converts with a plain cast, which would wrap.
+      const bool fits =
+          v.is_number_unsigned() ? std::in_range<T>(v.get<std::uint64_t>()) : std::in_range<T>(v.get<std::int64_t>());
+      if (!fits)
+        throw SceneLoadError("expected a whole number from " + std::to_string(Limits::lowest()) + " to " +
+                             std::to_string(Limits::max()));
+    } else if (!(std::abs(v.get<double>()) <= static_cast<double>(Limits::max()))) {
+      throw SceneLoadError("number out of range (too large for a " +
+                           std::string(sizeof(T) == sizeof(float) ? "float" : "double") + ")");
     }
     out = v.get<T>();
   }
@@ -108,10 +122,10 @@ struct Codec<std::string> : ValueCodec<std::string> {
 template <int N>
 struct VecCodec : ValueCodec<glm::vec<N, float>> {
   using V = glm::vec<N, float>;
-  static void Load(const Json& v, V& out, LoadContext&) {
+  static void Load(const Json& v, V& out, LoadContext& c) {
     if (!v.is_array() || v.size() != N || !std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); }))
       throw SceneLoadError("expected an array of " + std::to_string(N) + " numbers");
-    for (int i = 0; i < N; ++i) out[i] = v[i].get<float>();
+    for (int i = 0; i < N; ++i) Codec<float>::Load(v[i], out[i], c);
   }
   static Json Dump(const V& v, DumpContext&) {
     Json a = Json::array();

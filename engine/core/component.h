@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,11 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class ObjectLists;
   GameObject* gameObject_ = nullptr;
   const TypeInfo* typeInfo_ = nullptr;
+  // Where the world's list of this component's type keeps it.
+  std::size_t bucketSlot_ = 0;
 };
 
 }  // namespace engine

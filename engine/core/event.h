@@ -253,7 +253,7 @@ struct Codec<Event<Args...>> {
     if (!v.is_object() || (v.contains("listeners") && !v["listeners"].is_array()))
       throw SceneLoadError("expected {\"listeners\": [...]}");
     for (auto it = v.begin(); it != v.end(); ++it)
-      if (it.key() != "listeners") throw SceneLoadError("unknown key '" + it.key() + "' in an event");
+      if (it.key() != "listeners") throw SceneLoadError("unknown key " + Quoted(it.key()) + " in an event");
     std::vector<PersistentCall> calls;
     if (v.contains("listeners")) {
       std::size_t i = 0;

@@ -6,11 +6,35 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object_lists.h"
+#include "engine/core/skip_iterator.h"
 #include "engine/core/transform.h"
 
 namespace engine {
 
 class Scene;
+
+// The components of one object that are a T, walked in place.
+template <class T>
+class ComponentRange {
+ public:
+  using Slot = const std::unique_ptr<Component>*;
+  struct OfType {
+    static bool Keep(const std::unique_ptr<Component>& c) {
+      return detail::IsComponentOf(*c, detail::ComponentQueryOf<T>());
+    }
+    static T* Get(const std::unique_ptr<Component>& c) { return detail::ComponentCast<T>(c.get()); }
+  };
+  using Iterator = SkipIterator<std::unique_ptr<Component>, OfType>;
+  ComponentRange(Slot begin, Slot end) : begin_(begin), end_(end) {}
+  Iterator begin() const { return {begin_, end_}; }
+  Iterator end() const { return {end_, end_}; }
+  bool empty() const { return begin() == end(); }
+
+ private:
+  Slot begin_;
+  Slot end_;
+};
 
 class GameObject : public Object {
  public:
@@ -47,15 +71,19 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
+  }
+  // The components that are a T, without a copy; adding or destroying
+  // components of this object while walking it needs GetComponents.
+  template <class T>
+  ComponentRange<T> ComponentsOf() const {
+    return {components_.data(), components_.data() + components_.size()};
   }
   template <class T>
   std::vector<T*> GetComponents() const {
-    std::vector<T*> out;
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    return out;
+    const ComponentRange<T> found = ComponentsOf<T>();
+    return std::vector<T*>(found.begin(), found.end());
   }
   // This object and its descendants in hierarchy order, skipping inactive
   // objects unless asked.
@@ -75,7 +103,7 @@ class GameObject : public Object {
   template <class T>
   static void CollectInChildren(const GameObject& go, bool includeInactive, std::vector<T*>& out) {
     if (!includeInactive && !go.ActiveInHierarchy()) return;
-    for (auto* c : go.GetComponents<T>()) out.push_back(c);
+    for (T* c : go.ComponentsOf<T>()) out.push_back(c);
     for (auto* child : go.transform_->Children()) CollectInChildren<T>(child->GetGameObject(), includeInactive, out);
   }
   Component& Attach(std::unique_ptr<Component> c, const TypeInfo* info);

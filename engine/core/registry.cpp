@@ -68,14 +68,14 @@ PersistentCall LoadPersistentCall(const Json& e, const std::vector<std::type_ind
     throw SceneLoadError("expected {\"target\": {\"ref\": PATH, \"component\": TYPE}, \"method\": NAME}");
   for (auto it = e.begin(); it != e.end(); ++it)
     if (it.key() != "target" && it.key() != "method" && it.key() != "args")
-      throw SceneLoadError("unknown key '" + it.key() + "' in a listener");
+      throw SceneLoadError("unknown key " + Quoted(it.key()) + " in a listener");
   Ref<Component> target;
   Codec<Ref<Component>>::Load(e["target"], target, c);
   if (!target) throw SceneLoadError("listener target is null");
   const TypeInfo* info = target->GetTypeInfo();
   const std::string name = e["method"].get<std::string>();
   const MethodInfo* m = info ? info->FindMethod(name) : nullptr;
-  if (!m) throw SceneLoadError("'" + (info ? info->name : std::string("?")) + "' offers no operation '" + name + "'");
+  if (!m) throw SceneLoadError("'" + (info ? info->name : std::string("?")) + "' offers no operation " + Quoted(name));
   PersistentCall call;
   call.target = target;
   call.method = m;
@@ -84,7 +84,7 @@ PersistentCall LoadPersistentCall(const Json& e, const std::vector<std::type_ind
     call.rawArgs = e["args"];
     call.withArgs = m->bindArgs(e["args"], c);
   } else if (!m->params.empty() && m->params != eventArgs) {
-    throw SceneLoadError("operation '" + name + "' needs \"args\": the event does not pass its parameters");
+    throw SceneLoadError("operation " + Quoted(name) + " needs \"args\": the event does not pass its parameters");
   }
   return call;
 }

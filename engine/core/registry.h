@@ -6,6 +6,7 @@
 // That one listing drives scene loading, instantiation (copying a template)
 // and the state dump. Operations offered to event bindings in scene data are
 // listed there too.
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/behaviour.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -65,6 +67,12 @@ struct TypeInfo {
   bool isAsset = false;
   bool isAbstract = false;
   int executionOrder = 0;
+  // The frame loop's calls a behaviour type overrides (the kCall bits of behaviour.h),
+  // so that passes skip the types that have nothing to do in them.
+  std::uint8_t behaviourCalls = kAllBehaviourCalls;
+  // Whether the type is one asked for by a component query (1 yes, 0 no,
+  // -1 not yet known), by query id; filled as queries are answered.
+  mutable std::vector<std::int8_t> componentQueries;
   // Where an editor's add-component menu offers the type ("UI/Button");
   // empty when it is not offered. Not inherited.
   std::string componentMenu;
@@ -189,6 +197,7 @@ const TypeInfo& TypeInfoOf() {
     i.isComponent = std::is_base_of_v<Component, T>;
     i.isAsset = std::is_base_of_v<Asset, T>;
     i.isAbstract = std::is_abstract_v<T>;
+    if constexpr (std::is_base_of_v<Behaviour, T>) i.behaviourCalls = BehaviourCallsOf<T>();
     if constexpr (std::is_base_of_v<Object, T>) {
       if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         i.create = [] { return std::unique_ptr<Object>(new T()); };
@@ -330,7 +339,8 @@ void Codec<Ref<T>>::Load(const Json& v, Ref<T>& out, LoadContext& c) {
       throw SceneLoadError("expected {\"asset\": PATH}");
     Asset* a = c.LoadAsset(v["asset"].get<std::string>(), typeid(T));
     T* t = dynamic_cast<T*>(a);
-    if (!t) throw SceneLoadError("asset '" + v["asset"].get<std::string>() + "' is not a " + TypeInfoOf<T>().name);
+    if (!t)
+      throw SceneLoadError("asset " + Quoted(v["asset"].get<std::string>()) + " is not a " + TypeInfoOf<T>().name);
     out = Ref<T>(t);
   } else {
     const bool prefab = v.is_object() && v.contains("asset") && v["asset"].is_string();
@@ -352,7 +362,8 @@ void Codec<Ref<T>>::Load(const Json& v, Ref<T>& out, LoadContext& c) {
           break;
         }
       if (!t)
-        throw SceneLoadError("prefab '" + path + "' has no " + (typeName.empty() ? TypeInfoOf<T>().name : typeName));
+        throw SceneLoadError("prefab " + Quoted(path) + " has no " +
+                             (typeName.empty() ? TypeInfoOf<T>().name : Quoted(typeName)));
       out = Ref<T>(t);
     } else {
       static_assert(std::is_base_of_v<Component, T>, "references are to game objects, components or assets");
@@ -363,7 +374,9 @@ void Codec<Ref<T>>::Load(const Json& v, Ref<T>& out, LoadContext& c) {
       }
       Component* comp = c.ResolveComponent(path, typeName, typeid(T));
       T* t = dynamic_cast<T*>(comp);
-      if (!t) throw SceneLoadError("component '" + typeName + "' on '" + path + "' is not a " + TypeInfoOf<T>().name);
+      if (!t)
+        throw SceneLoadError("component " + Quoted(typeName) + " on " + Quoted(path) + " is not a " +
+                             TypeInfoOf<T>().name);
       out = Ref<T>(t);
     }
   }
@@ -375,11 +388,11 @@ void RecordCodec<T>::Load(const Json& v, T& out, LoadContext& c) {
   const TypeInfo& info = TypeInfoOf<T>();
   for (auto it = v.begin(); it != v.end(); ++it) {
     const FieldInfo* f = info.FindField(it.key());
-    if (!f || !f->serialized) throw SceneLoadError("unknown field '" + it.key() + "' of " + info.name);
+    if (!f || !f->serialized) throw SceneLoadError("unknown field " + Quoted(it.key()) + " of " + info.name);
     try {
       f->load(&out, it.value(), c);
     } catch (const SceneLoadError& e) {
-      throw SceneLoadError(it.key() + ": " + e.what());
+      throw SceneLoadError(Printable(it.key()) + ": " + e.what());
     }
   }
 }

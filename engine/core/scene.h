@@ -1,8 +1,8 @@
 #pragma once
-#include <cstddef>
-#include <span>
 #include <string>
 #include <vector>
+
+#include "engine/core/transform_list.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ class Scene {
   // -1 for scenes that are not in the build list (the keep-alive scene,
   // scenes made in code).
   int GetBuildIndex() const { return buildIndex_; }
-  std::span<Transform* const> Roots() const { return std::span<Transform* const>(roots_).subspan(head_); }
+  const TransformList& Roots() const { return roots_; }
   std::vector<GameObject*> GetRootGameObjects() const;
   // Runtime scenes run their objects' lifecycle; the template store of
   // loaded prefabs does not.
@@ -27,15 +27,12 @@ class Scene {
   friend class World;
   friend class GameObject;
   friend class Transform;
-  void AddRoot(Transform* t) { roots_.push_back(t); }
-  void RemoveRoot(Transform* t);
+  void AddRoot(Transform* t) { roots_.Add(t); }
+  void RemoveRoot(Transform* t) { roots_.Remove(t); }
   std::string name_;
   int buildIndex_ = -1;
   bool runtime_ = true;
-  // Unloading removes roots from the front one by one; the entries before
-  // head_ are gone but not yet erased, so that costs no shift of the rest.
-  std::vector<Transform*> roots_;
-  std::size_t head_ = 0;
+  TransformList roots_;
 };
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #include "engine/core/scene_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "engine/core/asset_files.h"
+#include "engine/core/message_text.h"
 #include "engine/core/registry.h"
 #include "engine/core/serialized_behaviour.h"
 
@@ -15,12 +18,30 @@ namespace {
 const std::set<std::string> kObjectKeys = {"name",  "tag",  "layer",      "active", "position", "rotation",
                                            "scale", "rect", "components", "parent", "prefab"};
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+// Levels from the root down to `t`, the root being 1; 0 for none.
+int Depth(const Transform* t) {
+  int depth = 0;
+  for (; t; t = t->GetParent()) ++depth;
+  return depth;
+}
+
+// Levels of the tree under `root`, `root` itself being 1.
+int Height(const GameObject& root) {
+  int height = 0;
+  std::vector<std::pair<const Transform*, int>> open{{&root.GetTransform(), 1}};
+  while (!open.empty()) {
+    auto [t, level] = open.back();
+    open.pop_back();
+    height = std::max(height, level);
+    for (const Transform* child : t->Children()) open.emplace_back(child, level + 1);
+  }
+  return height;
+}
 
 class FileLoader : public LoadContext {
  public:
   FileLoader(World& world, std::string source, Scene& scene)
-      : world_(world), source_(std::move(source)), scene_(scene) {}
+      : world_(world), source_(Printable(source)), scene_(scene) {}
 
   // Everything made so far; removed again if the load fails.
   std::vector<GameObject*> created;
@@ -30,7 +51,7 @@ class FileLoader : public LoadContext {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
       Fail("", "", "", "expected a document {\"objects\": [...]}");
     for (auto it = doc.begin(); it != doc.end(); ++it)
-      if (it.key() != "objects") Fail("", "", "", "unknown top-level key " + Quote(it.key()));
+      if (it.key() != "objects") Fail("", "", "", "unknown top-level key " + Quoted(it.key()));
     const Json& objects = doc["objects"];
     // Pass 1: objects, hierarchy and components, so that references may
     // point anywhere in the file.
@@ -43,9 +64,9 @@ class FileLoader : public LoadContext {
 
   GameObject* ResolveObject(const std::string& path) override {
     auto range = byPath_.equal_range(path);
-    if (range.first == range.second) throw SceneLoadError("no object " + Quote(path) + " in this file");
+    if (range.first == range.second) throw SceneLoadError("no object " + Quoted(path) + " in this file");
     if (std::next(range.first) != range.second)
-      throw SceneLoadError("path " + Quote(path) + " names more than one object");
+      throw SceneLoadError("path " + Quoted(path) + " names more than one object");
     return range.first->second;
   }
 
@@ -61,8 +82,8 @@ class FileLoader : public LoadContext {
                            : (info->name == typeName || (named && info->DerivesFrom(named->type))))
         return c.get();
     }
-    throw SceneLoadError("object " + Quote(path) + " has no component " +
-                         Quote(typeName.empty() ? DemangledName(type.name()) : typeName));
+    throw SceneLoadError("object " + Quoted(path) + " has no component " +
+                         Quoted(typeName.empty() ? DemangledName(type.name()) : typeName));
   }
 
   Asset* LoadAsset(const std::string& path, std::type_index type) override {
@@ -71,7 +92,7 @@ class FileLoader : public LoadContext {
     } catch (const SceneLoadError&) {
       throw;
     } catch (const std::exception& e) {
-      throw SceneLoadError("asset " + Quote(path) + ": " + e.what());
+      throw SceneLoadError("asset " + Quoted(path) + ": " + e.what());
     }
   }
 
@@ -80,9 +101,9 @@ class FileLoader : public LoadContext {
   [[noreturn]] void Fail(const std::string& object, const std::string& component, const std::string& field,
                          const std::string& what) const {
     std::string msg = source_;
-    if (!object.empty()) msg += ": object " + Quote(object);
-    if (!component.empty()) msg += ", component " + Quote(component);
-    if (!field.empty()) msg += ", field " + Quote(field);
+    if (!object.empty()) msg += ": object " + Quoted(object);
+    if (!component.empty()) msg += ", component " + Quoted(component);
+    if (!field.empty()) msg += ", field " + Quoted(field);
     throw SceneLoadError(msg + ": " + what);
   }
 
@@ -99,7 +120,7 @@ class FileLoader : public LoadContext {
       Fail("", "", "name", "every object needs a name");
     }
     for (auto it = o.begin(); it != o.end(); ++it)
-      if (!kObjectKeys.count(it.key())) Fail(name, "", "", "unknown key " + Quote(it.key()));
+      if (!kObjectKeys.count(it.key())) Fail(name, "", "", "unknown key " + Quoted(it.key()));
 
     Transform* parent = nullptr;
     std::string parentPath;
@@ -113,6 +134,11 @@ class FileLoader : public LoadContext {
       }
     }
 
+    const auto checkDepth = [&](int levels) {
+      if (Depth(parent) + levels > kMaxHierarchyDepth)
+        Fail(name, "", parent ? "parent" : "prefab",
+             "objects nested deeper than " + std::to_string(kMaxHierarchyDepth) + " levels");
+    };
     GameObject* go = nullptr;
     if (isPrefab) {
       if (!o["prefab"].is_string()) Fail(name, "", "prefab", "expected a path");
@@ -122,10 +148,12 @@ class FileLoader : public LoadContext {
       } catch (const SceneLoadError& e) {
         Fail(name, "", "prefab", e.what());
       }
+      checkDepth(Height(*tmpl));
       go = &world_.CloneForLoad(*tmpl, scene_);
       created.push_back(go);
       if (!name.empty()) go->SetName(name);
     } else {
+      checkDepth(1);
       go = &world_.CreateGameObject(name, o.contains("rect"), &scene_);
       created.push_back(go);
     }
@@ -141,8 +169,13 @@ class FileLoader : public LoadContext {
       go->SetTag(o["tag"].get<std::string>());
     }
     if (o.contains("layer")) {
-      if (!o["layer"].is_number_integer()) Fail(path, "", "layer", "expected a whole number");
-      go->SetLayer(o["layer"].get<int>());
+      int layer = 0;
+      try {
+        Codec<int>::Load(o["layer"], layer, *this);
+      } catch (const SceneLoadError& e) {
+        Fail(path, "", "layer", e.what());
+      }
+      go->SetLayer(layer);
     }
     if (o.contains("active")) {
       if (!o["active"].is_boolean()) Fail(path, "", "active", "expected true or false");
@@ -187,10 +220,10 @@ class FileLoader : public LoadContext {
           Fail(path, "", "components", "each component needs a \"type\"");
         const std::string type = c["type"].get<std::string>();
         const TypeInfo* info = Registry::Instance().Find(type);
-        if (!info || !info->isComponent) Fail(path, type, "", "unknown component type " + Quote(type));
+        if (!info || !info->isComponent) Fail(path, type, "", "unknown component type " + Quoted(type));
         if (info->DerivesFrom(typeid(Transform)))
           Fail(path, type, "", "transforms come from \"position\", \"rotation\", \"scale\" and \"rect\"");
-        if (!info->create) Fail(path, type, "", "component type " + Quote(type) + " is abstract");
+        if (!info->create) Fail(path, type, "", "component type " + Quoted(type) + " is abstract");
         // A component added already (a prefab's, or one another required)
         // takes these values instead of getting a twin.
         Component* target = nullptr;
@@ -267,23 +300,26 @@ void Discard(World& world, const std::vector<GameObject*>& created) {
 Json ReadAssetJson(World& world, const std::string& path) {
   // An absolute path is taken as it is (the command line's files outside assets/).
   const std::string full = !path.empty() && path.front() == '/' ? path : world.AssetsRoot() + "/" + path;
-  std::ifstream in(full);
-  if (!in) throw SceneLoadError(path + ": cannot open " + full);
-  try {
-    return Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    throw SceneLoadError(path + ": not valid JSON: " + e.what());
-  }
+  const std::string shown = Printable(path);
+  if (auto& hook = detail::AssetJsonReadHook()) hook(path);
+  return ParseJson(ReadFileText(full, shown), shown);
 }
 
 std::vector<SceneEntry> ReadBuildList(World& world, const std::string& path) {
   Json doc = ReadAssetJson(world, path);
+  const std::string shown = Printable(path);
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc["scenes"].empty())
-    throw SceneLoadError(path + ": expected {\"scenes\": [\"scenes/a.json\", ...]} with at least one scene");
+    throw SceneLoadError(shown + ": expected {\"scenes\": [\"scenes/a.json\", ...]} with at least one scene");
   std::vector<SceneEntry> out;
   for (const Json& s : doc["scenes"]) {
-    if (!s.is_string()) throw SceneLoadError(path + ": every scene is a path string");
-    std::string p = s.get<std::string>();
+    const std::string where = shown + ", scene " + std::to_string(out.size());
+    if (!s.is_string()) throw SceneLoadError(where + ": every scene is a path string");
+    std::string p;
+    try {
+      p = NormalAssetPath(s.get<std::string>());
+    } catch (const SceneLoadError& e) {
+      throw SceneLoadError(where + ": " + e.what());
+    }
     std::string name = p.substr(p.find_last_of('/') + 1);
     if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);
     out.push_back({name, p, nullptr});
@@ -308,8 +344,10 @@ void LoadSceneFile(World& world, const std::string& path, Scene& into) {
   LoadSceneJson(world, ReadAssetJson(world, path), path, into);
 }
 
-GameObject& LoadPrefab(World& world, const std::string& path) {
+GameObject& LoadPrefab(World& world, const std::string& named) {
+  const std::string path = NormalAssetPath(named);
   if (GameObject* cached = world.FindPrefab(path)) return *cached;
+  const LoadingFile loading(world, "prefab:" + path, path, true);
   Json doc = ReadAssetJson(world, path);
   FileLoader loader(world, path, world.PrefabStore());
   world.BeginLoad();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
@@ -11,14 +12,58 @@ Transform& Transform::GetChild(int index) const {
   if (index < 0 || index >= GetChildCount())
     throw IndexOutOfRangeException("child index " + std::to_string(index) + " is outside 0.." +
                                    std::to_string(GetChildCount() - 1) + " of '" + GetGameObject().GetName() + "'");
-  return *children_[static_cast<std::size_t>(index)];
+  return *children_.At(static_cast<std::size_t>(index));
 }
 
 int Transform::GetSiblingIndex() const {
-  const std::span<Transform* const> list =
-      parent_ ? std::span<Transform* const>(parent_->children_) : GetGameObject().GetScene().Roots();
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+  const TransformList& list = parent_ ? parent_->children_ : GetGameObject().GetScene().Roots();
+  const std::size_t index = list.IndexOf(this);
+  return index == SIZE_MAX ? -1 : static_cast<int>(index);
+}
+
+void TransformList::Add(Transform* t) {
+  t->siblingSlot_ = slots_.size();
+  slots_.push_back(t);
+}
+
+void TransformList::Remove(Transform* t) {
+  const std::size_t slot = t->siblingSlot_;
+  if (slot >= slots_.size() || slots_[slot] != t) return;
+  if (slot + 1 == slots_.size()) {
+    slots_.pop_back();
+    // Trailing empty slots go with it, so a list emptied from the back
+    // keeps no holes.
+    while (!slots_.empty() && !slots_.back()) {
+      slots_.pop_back();
+      --holes_;
+    }
+  } else {
+    slots_[slot] = nullptr;
+    ++holes_;
+  }
+  if (holes_ * 2 > slots_.size()) Compact();
+}
+
+Transform* TransformList::At(std::size_t index) const {
+  if (holes_) Compact();
+  return slots_[index];
+}
+
+std::size_t TransformList::IndexOf(const Transform* t) const {
+  if (t->siblingSlot_ >= slots_.size() || slots_[t->siblingSlot_] != t) return SIZE_MAX;
+  if (holes_) Compact();
+  return t->siblingSlot_;
+}
+
+void TransformList::Compact() const {
+  std::size_t kept = 0;
+  for (Transform* t : slots_)
+    if (t) {
+      t->siblingSlot_ = kept;
+      slots_[kept++] = t;
+    }
+  slots_.resize(kept);
+  holes_ = 0;
 }
 
 Transform& Transform::Root() {
@@ -51,8 +96,7 @@ void Transform::NotifySubtree() {
 
 void Transform::DetachFromParent() {
   if (parent_) {
-    auto& c = parent_->children_;
-    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    parent_->children_.Remove(this);
     if (watchedInSubtree_) parent_->CountWatchers(-watchedInSubtree_);
     parent_ = nullptr;
   } else {
@@ -73,7 +117,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   DetachFromParent();
   if (parent) {
     parent_ = parent;
-    parent->children_.push_back(this);
+    parent->children_.Add(this);
     if (watchedInSubtree_) parent->CountWatchers(watchedInSubtree_);
     // The moved objects belong to the scene of their new root.
     go.MoveToScene(parent->GetGameObject().GetScene());
@@ -89,6 +133,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetLocalScale(s);
   }
   Changed();
+  go.GetWorld().HierarchyChanged();
   const bool nowActive = go.ActiveInHierarchy();
   if (wasActive != nowActive) go.GetWorld().OnHierarchyActivation(go, nowActive);
 }
@@ -169,25 +214,6 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
   out[1] = TransformPoint({r.xMin(), r.yMax(), 0});
   out[2] = TransformPoint({r.xMax(), r.yMax(), 0});
   out[3] = TransformPoint({r.xMax(), r.yMin(), 0});
-}
-
-void Scene::RemoveRoot(Transform* t) {
-  // Unloads and destroys go front to back or back to front: both ends cost
-  // nothing to take away.
-  if (head_ < roots_.size() && roots_[head_] == t) {
-    roots_[head_++] = nullptr;
-    if (head_ * 2 >= roots_.size()) {
-      roots_.erase(roots_.begin(), roots_.begin() + static_cast<std::ptrdiff_t>(head_));
-      head_ = 0;
-    }
-    return;
-  }
-  if (head_ < roots_.size() && roots_.back() == t) {
-    roots_.pop_back();
-    return;
-  }
-  auto it = std::find(roots_.begin() + static_cast<std::ptrdiff_t>(head_), roots_.end(), t);
-  if (it != roots_.end()) roots_.erase(it);
 }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/transform_list.h"
 
 namespace engine {
 
@@ -29,7 +31,7 @@ class Transform : public Component {
   int GetChildCount() const { return static_cast<int>(children_.size()); }
   // Throws IndexOutOfRangeException outside 0..count-1.
   Transform& GetChild(int index) const;
-  const std::vector<Transform*>& Children() const { return children_; }
+  const TransformList& Children() const { return children_; }
   int GetSiblingIndex() const;
   Transform& Root();
 
@@ -89,6 +91,8 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class World;
+  friend class TransformList;
+  friend class ObjectLists;
   void DetachFromParent();
   void NotifySubtree();
   // Adds delta to the watcher count of this transform and its ancestors.
@@ -98,7 +102,9 @@ class Transform : public Component {
   // branches that have some.
   int watchedInSubtree_ = 0;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  TransformList children_;
+  // Where this transform sits in its parent's children or its scene's roots.
+  std::size_t siblingSlot_ = 0;
   Quaternion localRotation_ = IdentityRotation();
   Vector3 localScale_{1, 1, 1};
 };

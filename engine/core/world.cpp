@@ -73,6 +73,9 @@ World::~World() {
   for (auto& s : scenes_)
     if (s->IsRuntime()) UnloadScene(*s);
   for (auto& m : modules_) m->OnShutdown();
+  // What is left (templates, objects made by the last calls) goes unlisted.
+  objectLists_.Clear();
+  books_->passes = {};
   books_->objects.clear();
   modules_.clear();
   books_->assetCache.clear();
@@ -87,13 +90,7 @@ World& World::Current() {
 
 World* World::CurrentOrNull() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
-void World::SafeCall(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Debug::LogError(e.what());
-  }
-}
+void World::LogFailure(const std::exception& e) { Debug::LogError(e.what()); }
 
 int World::RandomRange(int min, int max) {
   if (max <= min) return min;

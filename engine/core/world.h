@@ -5,11 +5,13 @@
 // Everything runs on the main thread. System code reaches the world that is
 // running through the static facades (Time, SceneManager, Application, ...),
 // which read World::Current(), the way scripts reach an engine's statics.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "engine/core/asset.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "engine/core/object_lists.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -156,21 +159,26 @@ class World {
   // Now, with the disable and destroy calls; for loaders and teardown.
   void DestroyImmediate(GameObject& go);
   void DontDestroyOnLoad(GameObject& object);
-  // Active objects of the loaded scenes, hierarchy order.
+  // The components of type T (a component type, a base of some, or an
+  // interface they implement) on the active objects of the loaded scenes,
+  // in hierarchy order, disabled ones included. Answered from lists kept as
+  // components come and go: no walk, no copy, no allocation while nothing
+  // changed. The span holds until the next ObjectsOfType<T> after a change
+  // to the objects; a walk that adds, destroys, activates or re-parents
+  // objects for T itself walks a copy (FindObjectsOfType).
+  template <class T>
+  std::span<T* const> ObjectsOfType() {
+    return objectLists_.Of<T>();
+  }
   template <class T>
   std::vector<T*> FindObjectsOfType() {
-    std::vector<T*> out;
-    for (Scene* s : LoadedScenes())
-      for (Transform* root : s->Roots()) {
-        auto part = root->GetGameObject().GetComponentsInChildren<T>();
-        out.insert(out.end(), part.begin(), part.end());
-      }
-    return out;
+    const std::span<T* const> found = ObjectsOfType<T>();
+    return std::vector<T*>(found.begin(), found.end());
   }
   template <class T>
   T* FindObjectOfType() {
-    auto all = FindObjectsOfType<T>();
-    return all.empty() ? nullptr : all.front();
+    const std::span<T* const> found = ObjectsOfType<T>();
+    return found.empty() ? nullptr : found.front();
   }
   // An object of a loaded runtime scene by path ("Canvas/Panel"); nullptr
   // when there is none.
@@ -226,7 +234,14 @@ class World {
   void SeedRandom(unsigned seed) { random_.seed(seed); }
   // Runs a lifecycle call; a failure is logged as an error and the loop
   // goes on.
-  void SafeCall(const std::function<void()>& fn);
+  template <class F>
+  void SafeCall(F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      LogFailure(e);
+    }
+  }
 
   // Scene loading: objects made between BeginLoad and EndLoad get their
   // creation calls only at EndLoad, once every field of every object is set.
@@ -241,10 +256,21 @@ class World {
 
   // Component bookkeeping for the classes above.
   void OnComponentAdded(Component& c);
+  // A component is about to be freed.
+  void OnComponentGone(Component& c);
   void ActivateBehaviour(Behaviour& b);
   void DeactivateBehaviour(Behaviour& b);
   void OnHierarchyActivation(GameObject& root, bool nowActive);
-  std::vector<Behaviour*> LiveBehaviours();
+  // Hierarchy order or scene membership changed.
+  void HierarchyChanged() { objectLists_.Changed(); }
+  static void LogFailure(const std::exception& e);
+
+  // The behaviour passes (world_frame_loop.cpp).
+  void JoinPasses(Behaviour& b);
+  void LeavePasses(Behaviour& b);
+  // Sorts the live behaviours again if they changed and no pass is walking
+  // them.
+  void PreparePasses();
 
   void CheckBuildIndex(int buildIndex) const;
   void RunStarts();
@@ -259,9 +285,12 @@ class World {
   void RemoveObject(GameObject& go);
   template <class F>
   void ForEachBehaviour(F&& fn);
+  template <class F>
+  void RunPass(const std::vector<std::uint32_t>& list, F&& call);
 
   std::string assetsRoot_;
   std::unique_ptr<Books> books_;
+  ObjectLists objectLists_{*this};
   TimeState time_;
   AppSettings settings_;
   std::mt19937 random_{12345};

@@ -1,11 +1,13 @@
 // Assets: loading through the registered loaders, the cache, freeing.
+#include "engine/core/asset_files.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/core/world_books.h"
 
 namespace engine {
 
-Asset* World::LoadAsset(const std::string& path, std::type_index type) {
+Asset* World::LoadAsset(const std::string& named, std::type_index type) {
+  const std::string path = NormalAssetPath(named);
   // The loader of the type itself, else of its most derived registered base.
   const AssetLoader* loader = nullptr;
   std::type_index loaderType = type;
@@ -26,7 +28,11 @@ Asset* World::LoadAsset(const std::string& path, std::type_index type) {
   // and as a derived type is one asset.
   const std::string key = path + "#" + loaderType.name();
   if (auto it = books_->assetCache.find(key); it != books_->assetCache.end()) return it->second.get();
-  std::unique_ptr<Asset> asset = (*loader)(*this, path);
+  std::unique_ptr<Asset> asset;
+  {
+    const LoadingFile loading(*this, key, path, false);
+    asset = (*loader)(*this, path);
+  }
   asset->SetAssetPath(path);
   if (asset->GetName().empty()) {
     std::string name = path.substr(path.find_last_of('/') + 1);

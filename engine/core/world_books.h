@@ -1,6 +1,7 @@
 #pragma once
 // The world's bookkeeping: what the files implementing World share and
 // nothing else sees.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,13 +14,34 @@
 
 namespace engine {
 
+// The live behaviours and the order the frame's passes walk them in.
+struct BehaviourPassLists {
+  // Active and enabled behaviours, in no order (Behaviour::liveSlot_).
+  std::vector<Behaviour*> live;
+  // The live behaviours when last sorted, by execution order then creation
+  // order; an entry is emptied when its behaviour stops being live and
+  // filled again if it comes back before the next sort, so a pass that is
+  // running skips what was disabled or destroyed before its turn.
+  std::vector<Behaviour*> order;
+  // Places in `order` of the behaviours each pass calls.
+  std::vector<std::uint32_t> starts;
+  std::vector<std::uint32_t> fixedUpdates;
+  std::vector<std::uint32_t> updates;
+  std::vector<std::uint32_t> lateUpdates;
+  // Behaviours joined or left since the last sort.
+  bool changed = false;
+  // Passes running: none sorts while another walks.
+  int depth = 0;
+  std::uint64_t generation = 1;
+  std::uint64_t nextSequence = 0;
+};
+
 struct World::Books {
   // Every game object; a scene only orders its roots. Removed objects leave
   // an empty slot until half the slots are empty.
   std::vector<std::unique_ptr<GameObject>> objects;
   std::size_t emptySlots = 0;
-  // Every behaviour ever added, in creation order (dead handles drop out).
-  std::vector<Ref<Behaviour>> behaviours;
+  BehaviourPassLists passes;
   std::vector<Ref<Object>> pendingDestroy;
   int pendingLoad = -1;
   std::optional<std::string> failedSceneLoad;
@@ -37,17 +59,30 @@ std::map<std::type_index, AssetLoader>& AssetLoaders();
 std::vector<std::function<void()>>& LaunchHooks();
 }  // namespace detail
 
+// Every live behaviour, in pass order. A behaviour that a call disables or
+// destroys before its turn is skipped; one that a call makes live waits for
+// the next pass.
 template <class F>
 void World::ForEachBehaviour(F&& fn) {
-  // Handles, not pointers: a call in this pass may free a later behaviour.
-  std::vector<Ref<Behaviour>> list;
-  for (Behaviour* b : LiveBehaviours()) list.emplace_back(b);
-  for (const Ref<Behaviour>& r : list) {
-    // A behaviour disabled or destroyed earlier in this pass is skipped.
-    Behaviour* b = r.Get();
-    if (!b || !b->live_) continue;
-    fn(*b);
+  PreparePasses();
+  BehaviourPassLists& p = books_->passes;
+  ++p.depth;
+  for (std::size_t i = 0; i < p.order.size(); ++i)
+    if (Behaviour* b = p.order[i]) fn(*b);
+  --p.depth;
+}
+
+// The behaviours of one of the lists, those that have started.
+template <class F>
+void World::RunPass(const std::vector<std::uint32_t>& list, F&& call) {
+  PreparePasses();
+  BehaviourPassLists& p = books_->passes;
+  ++p.depth;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Behaviour* b = p.order[list[i]];
+    if (b && b->started_) SafeCall([&] { call(*b); });
   }
+  --p.depth;
 }
 
 }  // namespace engine

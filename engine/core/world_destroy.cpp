@@ -30,7 +30,6 @@ void World::FlushDestroys() {
         DestroyAssetNow(*a);
     }
   }
-  std::erase_if(books_->behaviours, [](const Ref<Behaviour>& r) { return !r; });
 }
 
 void World::DestroyComponentNow(Component& c) {
@@ -40,6 +39,7 @@ void World::DestroyComponentNow(Component& c) {
   }
   for (auto& m : modules_) m->OnObjectDestroyed(c);
   c.OnComponentDestroyed();
+  OnComponentGone(c);
   auto& list = c.GetGameObject().components_;
   std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
@@ -81,6 +81,7 @@ void World::RemoveObject(GameObject& go) {
   // The object goes when this returns, after the books are straight again:
   // its teardown may make or destroy objects.
   std::unique_ptr<GameObject> doomed = std::move(objects[go.slot_]);
+  for (auto& c : go.components_) OnComponentGone(*c);
   if (++books_->emptySlots * 2 < objects.size()) return;
   std::erase_if(objects, [](const std::unique_ptr<GameObject>& p) { return !p; });
   for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->slot_ = i;

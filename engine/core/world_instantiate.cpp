@@ -44,7 +44,7 @@ GameObject& World::CloneForLoad(const GameObject& original, Scene& scene) {
     if (into) {
       scene.RemoveRoot(dst.transform_);
       dst.transform_->parent_ = into;
-      into->children_.push_back(dst.transform_);
+      into->children_.Add(dst.transform_);
     }
     for (auto& c : src.Components()) {
       if (c.get() == src.transform_) continue;

@@ -7,9 +7,10 @@
 namespace engine {
 
 void World::OnComponentAdded(Component& c) {
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  objectLists_.Add(c);
+  auto* b = detail::ComponentAs<Behaviour>(&c);
   if (!b) return;
-  books_->behaviours.push_back(Ref<Behaviour>(b));
+  b->sequence_ = books_->passes.nextSequence++;
   if (books_->loadDepth > 0) return;
   if (!c.GetGameObject().ActiveInHierarchy()) return;
   b->awoken_ = true;
@@ -17,24 +18,36 @@ void World::OnComponentAdded(Component& c) {
   if (b->enabled_ && !b->live_ && c.GetGameObject().ActiveInHierarchy()) ActivateBehaviour(*b);
 }
 
+void World::OnComponentGone(Component& c) {
+  objectLists_.Remove(c);
+  // Freed while live: only when a destroy call made it on a doomed object.
+  if (auto* b = detail::ComponentAs<Behaviour>(&c); b && b->live_) {
+    b->live_ = false;
+    LeavePasses(*b);
+  }
+}
+
 void World::ActivateBehaviour(Behaviour& b) {
   b.live_ = true;
+  JoinPasses(b);
   SafeCall([&] { b.OnEnable(); });
 }
 
 void World::DeactivateBehaviour(Behaviour& b) {
   b.live_ = false;
+  LeavePasses(b);
   for (auto& m : modules_) m->OnBehaviourDisabled(b);
   SafeCall([&] { b.OnDisable(); });
 }
 
 void World::OnHierarchyActivation(GameObject& root, bool nowActive) {
+  objectLists_.Changed();
   if (books_->loadDepth > 0) return;
   // Children are walked on a copy: a call may re-parent or add objects.
   std::vector<Component*> comps;
   for (auto& c : root.Components()) comps.push_back(c.get());
   for (Component* c : comps) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = detail::ComponentAs<Behaviour>(c);
     if (!b) continue;
     if (nowActive) {
       if (!root.ActiveInHierarchy()) return;
@@ -47,7 +60,8 @@ void World::OnHierarchyActivation(GameObject& root, bool nowActive) {
       DeactivateBehaviour(*b);
     }
   }
-  std::vector<Transform*> children = root.GetTransform().Children();
+  const TransformList& live = root.GetTransform().Children();
+  std::vector<Transform*> children(live.begin(), live.end());
   for (Transform* child : children)
     if (child->GetGameObject().ActiveSelf()) OnHierarchyActivation(child->GetGameObject(), nowActive);
 }

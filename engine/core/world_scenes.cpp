@@ -32,6 +32,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
   rootObject.scene_->RemoveRoot(&root);
   keepAlive_->AddRoot(&root);
   rootObject.MoveToScene(*keepAlive_);
+  HierarchyChanged();
 }
 
 std::vector<Scene*> World::LoadedScenes() {
@@ -48,6 +49,7 @@ Scene& World::CreateScene(const std::string& name, int buildIndex) {
   s->name_ = name;
   s->buildIndex_ = buildIndex;
   activeScene_ = s;
+  HierarchyChanged();
   return *s;
 }
 
@@ -67,7 +69,7 @@ GameObject* World::FindByPath(const std::string& path) {
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
-  for (Transform* t : FindObjectsOfType<Transform>())
+  for (Transform* t : ObjectsOfType<Transform>())
     if (t->GetGameObject().CompareTag(tag)) out.push_back(&t->GetGameObject());
   return out;
 }
@@ -103,10 +105,8 @@ void World::LoadSceneImmediate(int buildIndex) {
 }
 
 void World::UnloadScene(Scene& scene) {
-  const std::span<Transform* const> live = scene.Roots();
-  std::vector<Transform*> roots(live.begin(), live.end());
+  std::vector<Transform*> roots(scene.Roots().begin(), scene.Roots().end());
   for (Transform* t : roots) DestroyNow(t->GetGameObject());
-  std::erase_if(books_->behaviours, [](const Ref<Behaviour>& r) { return !r; });
 }
 
 void World::DoLoadScene(int buildIndex) {
@@ -122,6 +122,7 @@ void World::DoLoadScene(int buildIndex) {
     again = std::any_of(old.begin(), old.end(), [](Scene* s) { return !s->Roots().empty(); });
   }
   std::erase_if(scenes_, [&](auto& s) { return std::find(old.begin(), old.end(), s.get()) != old.end(); });
+  HierarchyChanged();
   const SceneEntry& entry = buildList_.at(static_cast<std::size_t>(buildIndex));
   Scene& scene = CreateScene(entry.name, buildIndex);
   if (entry.build)

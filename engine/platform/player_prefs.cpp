@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/asset_files.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -78,7 +79,7 @@ void PreferencesModule::UseFolder(const std::string& folder) {
     return;
   }
   try {
-    nlohmann::json doc = nlohmann::json::parse(text);
+    nlohmann::json doc = ParseJson(text, "");
     if (!doc.is_object()) throw std::runtime_error("expected an object of keys");
     values_ = std::move(doc);
   } catch (const std::exception& e) {

@@ -1,9 +1,10 @@
 #include "engine/platform/project_settings.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
+#include "engine/core/asset_files.h"
+#include "engine/core/message_text.h"
 #include "engine/core/registry.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/social_sdk.h"
@@ -58,7 +59,8 @@ class SettingsReader {
   [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
     if (key.empty() && prefix_.empty()) throw SceneLoadError(file_ + ": " + what);
     const std::string name = prefix_ + key;
-    throw SceneLoadError(file_ + ", setting '" + (key.empty() ? name.substr(0, name.size() - 1) : name) + "': " + what);
+    throw SceneLoadError(file_ + ", setting " + Quoted(key.empty() ? name.substr(0, name.size() - 1) : name) + ": " +
+                         what);
   }
 
  private:
@@ -73,13 +75,8 @@ void LoadProjectSettings(World& world, const std::string& path) {
   const std::filesystem::path full = std::filesystem::path(world.AssetsRoot()) / path;
   std::error_code ec;
   if (!std::filesystem::exists(full, ec)) return;
-  std::ifstream in(full);
-  Json doc;
-  try {
-    doc = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    throw SceneLoadError(path + ": not valid JSON: " + e.what());
-  }
+  const std::string file = Printable(path);
+  const Json doc = ParseJson(ReadFileText(full.string(), file), file);
 
   // Everything is checked before anything is applied.
   SettingsReader top(path, doc);

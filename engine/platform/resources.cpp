@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 
+#include "engine/core/message_text.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_file.h"
 
@@ -27,7 +27,8 @@ class DataAssetContext : public LoadContext {
 
  private:
   static SceneLoadError NoSceneObjects(const std::string& path) {
-    return SceneLoadError("a data asset cannot refer to the scene object '" + path + "', only to assets and prefabs");
+    return SceneLoadError("a data asset cannot refer to the scene object " + Quoted(path) +
+                          ", only to assets and prefabs");
   }
   World& world_;
 };
@@ -35,26 +36,17 @@ class DataAssetContext : public LoadContext {
 }  // namespace
 
 std::unique_ptr<Asset> LoadDataAsset(World& world, const std::string& path) {
-  // Files being loaded now: an asset that refers back to one of them would
-  // never finish.
-  static std::set<std::string> loading;
-  if (loading.count(path)) throw SceneLoadError(path + ": refers back to itself through its fields");
-  loading.insert(path);
-  struct Done {
-    const std::string& p;
-    ~Done() { loading.erase(p); }
-  } done{path};
-
   Json doc = ReadAssetJson(world, path);
+  const std::string file = Printable(path);
   if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string())
-    throw SceneLoadError(path + ": expected {\"type\": TYPE, FIELD: VALUE, ...}");
+    throw SceneLoadError(file + ": expected {\"type\": TYPE, FIELD: VALUE, ...}");
   const std::string type = doc["type"].get<std::string>();
   const TypeInfo* info = Registry::Instance().Find(type);
-  if (!info) throw SceneLoadError(path + ", field 'type': unknown data asset type '" + type + "'");
+  if (!info) throw SceneLoadError(file + ", field 'type': unknown data asset type " + Quoted(type));
   if (!info->DerivesFrom(typeid(ScriptableObject)))
-    throw SceneLoadError(path + ", field 'type': '" + type +
-                         "' is not a data asset type (its Reflect declares no Base<ScriptableObject>())");
-  if (!info->create) throw SceneLoadError(path + ", field 'type': data asset type '" + type + "' is abstract");
+    throw SceneLoadError(file + ", field 'type': " + Quoted(type) +
+                         " is not a data asset type (its Reflect declares no Base<ScriptableObject>())");
+  if (!info->create) throw SceneLoadError(file + ", field 'type': data asset type " + Quoted(type) + " is abstract");
   std::unique_ptr<Object> object = info->create();
   std::unique_ptr<Asset> asset(dynamic_cast<ScriptableObject*>(object.get()));
   object.release();
@@ -62,13 +54,13 @@ std::unique_ptr<Asset> LoadDataAsset(World& world, const std::string& path) {
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key() == "type") continue;
     const FieldInfo* f = info->FindField(it.key());
-    if (!f) throw SceneLoadError(path + ", field '" + it.key() + "': unknown field of " + type);
-    if (!f->serialized)
-      throw SceneLoadError(path + ", field '" + it.key() + "': not a serialized field (it is set by code)");
+    const std::string where = file + ", field " + Quoted(it.key()) + ": ";
+    if (!f) throw SceneLoadError(where + "unknown field of " + type);
+    if (!f->serialized) throw SceneLoadError(where + "not a serialized field (it is set by code)");
     try {
       f->load(info->self(asset.get()), it.value(), ctx);
     } catch (const std::exception& e) {
-      throw SceneLoadError(path + ", field '" + it.key() + "': " + e.what());
+      throw SceneLoadError(where + e.what());
     }
   }
   return asset;

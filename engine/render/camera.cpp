@@ -22,17 +22,22 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
 }
 
 Camera* Camera::Main() {
-  for (Camera* c : World::Current().FindObjectsOfType<Camera>())
+  for (Camera* c : World::Current().ObjectsOfType<Camera>())
     if (c->IsEnabled() && c->CompareTag("MainCamera")) return c;
   return nullptr;
 }
 
 std::vector<Camera*> Camera::AllCameras() {
   std::vector<Camera*> out;
-  for (Camera* c : World::Current().FindObjectsOfType<Camera>())
+  AllCameras(out);
+  return out;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+  out.clear();
+  for (Camera* c : World::Current().ObjectsOfType<Camera>())
     if (c->IsEnabled()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  return out;
 }
 
 int Camera::PixelWidth() const { return GetWorld().Settings().screenWidth; }

@@ -41,6 +41,8 @@ class Camera : public Behaviour {
   // Every active and enabled camera, in drawing order (ascending depth, then
   // hierarchy order).
   static std::vector<Camera*> AllCameras();
+  // The same into `out`, whose storage a caller that asks every frame keeps.
+  static void AllCameras(std::vector<Camera*>& out);
 
   int PixelWidth() const;
   int PixelHeight() const;

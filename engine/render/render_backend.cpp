@@ -37,9 +37,11 @@ void RenderModule::BuildDrawList(DrawList& list) {
     p.items.clear();
     return p;
   };
-  const std::vector<MeshRenderer*> renderers = world_.FindObjectsOfType<MeshRenderer>();
+  // Drawing makes no objects, so the list stays as it is for the frame.
+  const std::span<MeshRenderer* const> renderers = world_.ObjectsOfType<MeshRenderer>();
+  Camera::AllCameras(cameras_);
   bool first = true;
-  for (Camera* camera : Camera::AllCameras()) {
+  for (Camera* camera : cameras_) {
     DrawPass& pass = next();
     pass.camera = camera;
     pass.viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
@@ -65,7 +67,11 @@ void RenderModule::BuildDrawList(DrawList& list) {
       glm::ortho(0.0f, static_cast<float>(list.width), 0.0f, static_cast<float>(list.height), -1e5f, 1e5f);
   overlay.clear = DrawPass::Clear::None;
   list.passes.resize(used);
-  for (DrawSource* source : world_.ModulesOf<DrawSource>()) source->FillDrawList(list);
+  if (!sourcesFound_) {
+    sources_ = world_.ModulesOf<DrawSource>();
+    sourcesFound_ = true;
+  }
+  for (DrawSource* source : sources_) source->FillDrawList(list);
   list.Sort();
 }
 

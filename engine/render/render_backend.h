@@ -35,8 +35,12 @@ class RenderModule : public WorldModule {
  private:
   World& world_;
   RenderBackend* backend_ = nullptr;
-  // Kept between frames so its storage is reused.
+  // Kept between frames so their storage is reused.
   DrawList list_;
+  std::vector<Camera*> cameras_;
+  // The world's modules are all made with it, so the sources are found once.
+  std::vector<DrawSource*> sources_;
+  bool sourcesFound_ = false;
 };
 
 }  // namespace engine

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/asset_files.h"
 #include "engine/core/asset_json.h"
+#include "engine/core/message_text.h"
 #include "engine/core/scene_file.h"
 #include "engine/render/builtins.h"
 
@@ -39,19 +39,17 @@ namespace {
 std::string ShaderPath(const std::string& name) { return "shaders/" + name + ".json"; }
 
 std::string ReadText(World& world, const std::string& path) {
-  std::ifstream in(world.AssetsRoot() + "/" + path, std::ios::binary);
-  if (!in) throw SceneLoadError("cannot open " + world.AssetsRoot() + "/" + path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  const std::string normal = NormalAssetPath(path);
+  return ReadFileText(world.AssetsRoot() + "/" + normal, Printable(normal));
 }
 }  // namespace
 
 struct ShaderLoader {
   static std::unique_ptr<Asset> Load(World& world, const std::string& path) {
     const Json doc = ReadAssetJson(world, path);
-    if (!doc.is_object()) throw SceneLoadError(path + ": expected an object");
-    asset_json::CheckKeys(doc, {"colors", "textures", "vertex", "fragment"}, path);
+    const std::string file = Printable(path);
+    if (!doc.is_object()) throw SceneLoadError(file + ": expected an object");
+    asset_json::CheckKeys(doc, {"colors", "textures", "vertex", "fragment"}, file);
     auto shader = std::make_unique<Shader>();
     std::string name = path;
     if (name.starts_with("shaders/")) name = name.substr(8);
@@ -59,14 +57,15 @@ struct ShaderLoader {
     shader->SetName(name);
     if (doc.contains("colors")) {
       const Json& colors = doc["colors"];
-      if (!colors.is_object()) throw SceneLoadError(path + ": \"colors\" is an object of name: [r, g, b, a]");
+      if (!colors.is_object()) throw SceneLoadError(file + ": \"colors\" is an object of name: [r, g, b, a]");
       for (auto c = colors.begin(); c != colors.end(); ++c)
-        asset_json::ReadKey(colors, c.key(), shader->colors_[c.key()], path + ": colors");
+        asset_json::ReadKey(colors, c.key(), shader->colors_[c.key()], file + ": colors");
     }
-    asset_json::ReadKey(doc, "textures", shader->textures_, path);
+    asset_json::ReadKey(doc, "textures", shader->textures_, file);
     std::string source;
-    if (asset_json::ReadKey(doc, "vertex", source, path)) shader->vertexSource_ = ReadText(world, source);
-    if (asset_json::ReadKey(doc, "fragment", source, path)) shader->fragmentSource_ = ReadText(world, source);
+    for (auto [key, out] : {std::pair{"vertex", &shader->vertexSource_}, {"fragment", &shader->fragmentSource_}})
+      if (asset_json::ReadKey(doc, key, source, file))
+        *out = asset_json::ForKey(file, key, [&] { return ReadText(world, source); });
     return shader;
   }
 };
@@ -77,7 +76,7 @@ std::unique_ptr<Asset> LoadShaderAsset(World& world, const std::string& path) {
 
 Shader* Shader::Find(const std::string& name) {
   World& world = World::Current();
-  const std::string path = ShaderPath(name);
+  const std::string path = NormalAssetPath(ShaderPath(name));
   if (std::filesystem::is_regular_file(world.AssetsRoot() + "/" + path)) return world.LoadAsset<Shader>(path);
   return render_detail::Builtins::Of(world).FindShader(name);
 }

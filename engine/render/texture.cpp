@@ -1,7 +1,10 @@
 #include "engine/render/texture.h"
 
 #include <cstring>
+#include <limits>
 
+#include "engine/core/asset_files.h"
+#include "engine/core/message_text.h"
 #include "engine/render/builtins.h"
 
 // stb_image's own code, kept private to this file so that no other user of
@@ -42,11 +45,17 @@ Color32 Texture2D::GetPixel(int x, int y) const {
 
 struct TextureLoader {
   static std::unique_ptr<Asset> Load(World& world, const std::string& path) {
-    const std::string full = world.AssetsRoot() + "/" + path;
+    const std::string file = Printable(path);
+    const std::string bytes = ReadFileText(world.AssetsRoot() + "/" + path, file);
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+      throw SceneLoadError(file + ": too large for an image");
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(full.c_str(), &w, &h, &channels, 4);
-    if (!data)
-      throw SceneLoadError(path + ": cannot read a PNG image from " + full + " (" + stbi_failure_reason() + ")");
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) {
+      const char* why = stbi_failure_reason();
+      throw SceneLoadError(file + ": not a PNG image (" + (why ? why : "unreadable") + ")");
+    }
     auto texture = std::make_unique<Texture2D>();
     texture->width_ = w;
     texture->height_ = h;

@@ -1,6 +1,7 @@
 #include "engine/ui_toolkit/sprite.h"
 
 #include "engine/core/asset_json.h"
+#include "engine/core/message_text.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
 
@@ -56,33 +57,34 @@ struct SpriteLoader {
       return sprite;
     }
     const Json doc = ReadAssetJson(world, path);
-    if (!doc.is_object()) throw SceneLoadError(path + ": expected an object");
+    const std::string file = Printable(path);
+    if (!doc.is_object()) throw SceneLoadError(file + ": expected an object");
     asset_json::CheckKeys(doc, {"texture", "textureSize", "rect", "border", "padding", "pixelsPerUnit", "packingMode"},
-                          path);
+                          file);
     std::string texturePath;
     Vector2 textureSize(0);
-    if (asset_json::ReadKey(doc, "texture", texturePath, path)) {
-      if (doc.contains("textureSize")) throw SceneLoadError(path + ": give \"texture\" or \"textureSize\", not both");
-      sprite->texture_ = world.LoadAsset<Texture2D>(texturePath);
-    } else if (asset_json::ReadKey(doc, "textureSize", textureSize, path)) {
-      if (textureSize.x < 1 || textureSize.y < 1) throw SceneLoadError(path + ": \"textureSize\" must be positive");
+    if (asset_json::ReadKey(doc, "texture", texturePath, file)) {
+      if (doc.contains("textureSize")) throw SceneLoadError(file + ": give \"texture\" or \"textureSize\", not both");
+      sprite->texture_ = asset_json::ForKey(file, "texture", [&] { return world.LoadAsset<Texture2D>(texturePath); });
+    } else if (asset_json::ReadKey(doc, "textureSize", textureSize, file)) {
+      if (textureSize.x < 1 || textureSize.y < 1) throw SceneLoadError(file + ": \"textureSize\" must be positive");
       sprite->texture_ = &world.AddAsset(
           std::make_unique<Texture2D>(static_cast<int>(textureSize.x), static_cast<int>(textureSize.y)));
     } else {
-      throw SceneLoadError(path + ": a sprite needs \"texture\" (an image) or \"textureSize\"");
+      throw SceneLoadError(file + ": a sprite needs \"texture\" (an image) or \"textureSize\"");
     }
     sprite->rect_ = {0, 0, static_cast<float>(sprite->TextureWidth()), static_cast<float>(sprite->TextureHeight())};
-    asset_json::ReadKey(doc, "rect", sprite->rect_, path);
+    asset_json::ReadKey(doc, "rect", sprite->rect_, file);
     if (sprite->rect_.width < 0 || sprite->rect_.height < 0)
-      throw SceneLoadError(path + ": \"rect\" has a negative size");
+      throw SceneLoadError(file + ": \"rect\" has a negative size");
     for (const char* key : {"border", "padding"})
       if (doc.contains(key) && (!doc[key].is_array() || doc[key].size() != 4))
-        throw SceneLoadError(path + ": \"" + key + "\": expected 4 numbers (left, bottom, right, top)");
-    asset_json::ReadKey(doc, "border", sprite->border_, path);
-    asset_json::ReadKey(doc, "padding", sprite->padding_, path);
-    asset_json::ReadKey(doc, "pixelsPerUnit", sprite->pixelsPerUnit_, path);
-    if (!(sprite->pixelsPerUnit_ > 0)) throw SceneLoadError(path + ": \"pixelsPerUnit\" must be positive");
-    asset_json::ReadKey(doc, "packingMode", sprite->packingMode_, path);
+        throw SceneLoadError(file + ": \"" + key + "\": expected 4 numbers (left, bottom, right, top)");
+    asset_json::ReadKey(doc, "border", sprite->border_, file);
+    asset_json::ReadKey(doc, "padding", sprite->padding_, file);
+    asset_json::ReadKey(doc, "pixelsPerUnit", sprite->pixelsPerUnit_, file);
+    if (!(sprite->pixelsPerUnit_ > 0)) throw SceneLoadError(file + ": \"pixelsPerUnit\" must be positive");
+    asset_json::ReadKey(doc, "packingMode", sprite->packingMode_, file);
     return sprite;
   }
 };

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -55,17 +56,23 @@ struct Outcome {
   std::vector<nlohmann::json> dumps;
 };
 
-// Plays the build list of `scenes` with `script`; `args` picks the backend.
+// Plays the build list of `scenes` (files in `dir`) with `script`; `args`
+// picks the backend. A build list names scenes under the assets root, so
+// `dir` becomes the root, with the project's assets linked into it.
 Outcome Play(testing_support::TempDir& dir, const std::vector<std::string>& scenes, const std::string& script,
              const std::string& args) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(PROTOPLAY_SOURCE_DIR "/assets"))
+    std::filesystem::create_symlink(entry.path(), dir.Path() + "/" + entry.path().filename().string(), ec);
   std::string list = R"({"scenes": [)";
-  for (std::size_t i = 0; i < scenes.size(); ++i) list += (i ? ", \"" : "\"") + scenes[i] + "\"";
-  const std::string listFile = dir.Write("build.json", list + "]}");
+  for (std::size_t i = 0; i < scenes.size(); ++i)
+    list += (i ? ", \"" : "\"") + std::filesystem::path(scenes[i]).filename().string() + "\"";
+  const std::string listFile = dir.Write("list.json", list + "]}");
   dir.Write("play.txt", script);
   const std::string out = dir.Path() + "/out", err = dir.Path() + "/err";
-  const std::string cmd = "PROTOPLAY_DATA=" + dir.Path() + "/data " + std::string(PROTOPLAY_BINARY) + " " + args +
-                          " --build-list " + listFile + " --script " + dir.Path() + "/play.txt >" + out + " 2>" + err +
-                          " </dev/null";
+  const std::string cmd = "PROTOPLAY_ASSETS=" + dir.Path() + " PROTOPLAY_DATA=" + dir.Path() + "/data " +
+                          std::string(PROTOPLAY_BINARY) + " " + args + " --build-list " + listFile + " --script " +
+                          dir.Path() + "/play.txt >" + out + " 2>" + err + " </dev/null";
   const int status = std::system(cmd.c_str());
   Outcome r;
   r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

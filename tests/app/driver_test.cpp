@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"SceneAndBuildList", "--scene SCENE --build-list build.json", "", 2, "excludes"},
         BadRun{"HeadlessScreenshot", "--headless --screenshot shot.png", "", 2, "needs the window backend"},
         BadRun{"MissingScene", "--scene nowhere.json", "", 1, "scene file 'nowhere.json' is neither under"},
+        // The root's parent holds README.md; a path climbing there is not looked up in the root.
+        BadRun{"SceneClimbingOutOfTheRoot", "--scene scenes/../../README.md", "", 1,
+               "scene file 'scenes/../../README.md' is neither under"},
         BadRun{"BadScene", "--scene BROKEN", "", 1,
                "broken.json: object 'A', component 'Camera', field 'depth': expected a number"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "data/bad.json, field 'spawn': a data asset cannot refer to the scene object 'Player', only to "
                  "assets and prefabs"},
         BadAsset{"RefersToItself", R"({"type": "Reading", "next": {"asset": "data/bad.json"}})",
-                 "data/bad.json, field 'next': data/bad.json: refers back to itself through its fields"}),
+                 "data/bad.json, field 'next': asset cycle: data/bad.json -> data/bad.json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
