@@ -8,6 +8,7 @@
 // that every timed frame is a frame of that scene.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ int FramesUntilItMovesOn(int buildIndex, const std::string& prefsFolder) {
 }
 
 void SceneFrame(benchmark::State& state, int buildIndex) {
+  testing_support::QuietLog log;
   testing_support::TempDir prefs;
   const int movesOn = FramesUntilItMovesOn(buildIndex, prefs.Path());
   if (movesOn != 0 && movesOn <= kWarmUp + kMargin + 1) {
@@ -76,13 +78,16 @@ void SceneFrame(benchmark::State& state, int buildIndex) {
   }
   if (world->GetActiveScene().GetBuildIndex() != buildIndex) state.SkipWithError("the scene moved on while timed");
   state.counters["launches"] = launches;
+  // A scene that logs errors as it runs is not measured as it should be.
+  state.counters["errors"] = log.Errors();
+  if (log.Errors() > 0)
+    std::fprintf(stderr, "build index %d logs errors, the first: %s\n", buildIndex, log.FirstError().c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   protoplay::RegisterAll();
-  testing_support::QuietLog quiet;
   std::vector<std::string> names;
   {
     testing_support::TempDir prefs;

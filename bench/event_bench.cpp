@@ -25,7 +25,7 @@ void Listen(int v) { benchmark::DoNotOptimize(sink += v); }
 class Counter : public MonoBehaviour {
  public:
   void Add(int v) { Listen(v); }
-  static void Reflect(TypeBuilder<Counter>& t) { t.Base<MonoBehaviour>().Method("Add", &Counter::Add); }
+  static void Reflect(TypeBuilder<Counter>& t) { t.Base<MonoBehaviour>().Method<&Counter::Add>("Add"); }
 };
 
 class Emitter : public MonoBehaviour {

@@ -24,6 +24,7 @@ void BM_BoardHeapOverAMillionFrames(benchmark::State& state) {
       "sounds, %d board reloads)\n",
       run.before, kWarmUpFrames, run.after, kFrames, growth, run.taps, static_cast<unsigned long long>(run.sounds),
       run.reloads);
+  if (run.errors > 0) std::printf("%d error lines, the first: %s\n", run.errors, run.firstError.c_str());
   state.counters["heap_start_KiB"] = static_cast<double>(run.before) / 1024;
   state.counters["heap_end_KiB"] = static_cast<double>(run.after) / 1024;
   state.counters["growth_B_per_1k_taps"] = run.taps > 0 ? growth / static_cast<double>(run.taps) * 1000 : 0;

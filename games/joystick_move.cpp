@@ -8,7 +8,7 @@ using namespace engine;
 JoystickMove::JoystickMove() : _speed(1.0f) {}
 
 void JoystickMove::Reflect(TypeBuilder<JoystickMove>& t) {
-  t.Base<MonoBehaviour>().Field("_speed", &JoystickMove::_speed).Method("Move", &JoystickMove::Move);
+  t.Base<MonoBehaviour>().Field("_speed", &JoystickMove::_speed).Method<&JoystickMove::Move>("Move");
 }
 
 void JoystickMove::Move(Finger* finger) {

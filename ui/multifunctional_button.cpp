@@ -30,11 +30,11 @@ void MultifunctionalButton::Reflect(TypeBuilder<MultifunctionalButton>& t) {
       .Field("LoadRotDuration", &MultifunctionalButton::LoadRotDuration)
       .Field("IsLoading", &MultifunctionalButton::IsLoading)
       .State("_defaultScaleCache", &MultifunctionalButton::_defaultScaleCache)
-      .Method("PlayPopUpAnimation", &MultifunctionalButton::PlayPopUpAnimation)
-      .Method("SetButtonEnabled", &MultifunctionalButton::SetButtonEnabled)
-      .Method("SetText", &MultifunctionalButton::SetText)
-      .Method("StopAnimation", &MultifunctionalButton::StopAnimation)
-      .Method("SetLoadingState", &MultifunctionalButton::SetLoadingState);
+      .Method<&MultifunctionalButton::PlayPopUpAnimation>("PlayPopUpAnimation")
+      .Method<&MultifunctionalButton::SetButtonEnabled>("SetButtonEnabled")
+      .Method<&MultifunctionalButton::SetText>("SetText")
+      .Method<&MultifunctionalButton::StopAnimation>("StopAnimation")
+      .Method<&MultifunctionalButton::SetLoadingState>("SetLoadingState");
 }
 
 void MultifunctionalButton::Awake() {

@@ -82,7 +82,7 @@ PersistentCall LoadPersistentCall(const Json& e, const std::vector<std::type_ind
   if (e.contains("args")) {
     call.hasStaticArgs = true;
     call.rawArgs = e["args"];
-    call.staticArgs = m->decode(e["args"], c);
+    call.withArgs = m->bindArgs(e["args"], c);
   } else if (!m->params.empty() && m->params != eventArgs) {
     throw SceneLoadError("operation " + Quoted(name) + " needs \"args\": the event does not pass its parameters");
   }

@@ -6,13 +6,14 @@
 // That one listing drives scene loading, instantiation (copying a template)
 // and the state dump. Operations offered to event bindings in scene data are
 // listed there too.
-#include <any>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <typeindex>
 #include <vector>
 
@@ -37,12 +38,26 @@ struct FieldInfo {
   std::function<void(const void* src, void* dst, CopyContext& ctx)> copy;
 };
 
+// A member function pointer as raw bytes, whatever its class and type.
+struct MemberBytes {
+  alignas(void*) unsigned char bytes[2 * sizeof(void*)] = {};
+};
+
 struct MethodInfo {
   std::string name;
   std::vector<std::type_index> params;
-  // Decodes a listener's static arguments from scene data.
-  std::function<std::vector<std::any>(const Json& args, LoadContext& ctx)> decode;
-  std::function<void(void* self, const std::vector<std::any>& args)> invoke;
+  // Decodes a listener's fixed arguments from scene data, once, into a call
+  // that runs the operation with them on self.
+  std::function<std::function<void(void* self)>(const Json& args, LoadContext& ctx)> bindArgs;
+  // The self the calls below take, found once from the target object.
+  void* (*self)(Object* target) = nullptr;
+  // Runs the operation with arguments passed straight through: a
+  // void (*)(const MemberBytes& member, void* self, const P&...) for the
+  // decayed parameter types P listed above, kept erased here; events cast it
+  // back once they have checked the parameters.
+  void (*call)() = nullptr;
+  // The member function `call` runs.
+  MemberBytes member;
 };
 
 struct TypeInfo {
@@ -103,11 +118,8 @@ class TypeBuilder {
       if (f.copy) w.copy = [k = f.copy, up, cup](const void* s, void* d, CopyContext& c) { k(cup(s), up(d), c); };
       info_.fields.push_back(std::move(w));
     }
-    for (const MethodInfo& m : b.methods) {
-      MethodInfo w = m;
-      w.invoke = [i = m.invoke](void* s, const std::vector<std::any>& a) { i(static_cast<B*>(static_cast<T*>(s)), a); };
-      info_.methods.push_back(std::move(w));
-    }
+    // A base's operations keep their own self, found from the object.
+    for (const MethodInfo& m : b.methods) info_.methods.push_back(m);
     return *this;
   }
 
@@ -123,6 +135,10 @@ class TypeBuilder {
   // An operation that scene-data event listeners may name.
   template <class R, class... A>
   TypeBuilder& Method(const std::string& name, R (T::*method)(A...));
+  // The same, with the member known when compiling: an event's call then
+  // reaches it in one step instead of going through the member pointer.
+  template <auto M>
+  TypeBuilder& Method(const std::string& name);
 
   template <class R>
   TypeBuilder& Requires() {
@@ -247,32 +263,60 @@ TypeBuilder<T>& TypeBuilder<T>::StateFn(const std::string& name, G getter) {
   return *this;
 }
 
+namespace detail {
+template <class T, class M, class... P>
+void CallMember(const MemberBytes& bytes, void* self, const P&... args) {
+  M member;
+  std::memcpy(&member, bytes.bytes, sizeof member);
+  (static_cast<T*>(self)->*member)(args...);
+}
+
+template <class M>
+struct MemberSignature;
+template <class C, class R, class... A>
+struct MemberSignature<R (C::*)(A...)> {
+  template <class T>
+  using On = R (T::*)(A...);
+  template <class T, auto M>
+  static void Call(const MemberBytes&, void* self, const std::decay_t<A>&... args) {
+    (static_cast<T*>(self)->*M)(args...);
+  }
+};
+}  // namespace detail
+
+template <class T>
+template <auto M>
+TypeBuilder<T>& TypeBuilder<T>::Method(const std::string& name) {
+  using Signature = detail::MemberSignature<decltype(M)>;
+  Method(name, static_cast<typename Signature::template On<T>>(M));
+  info_.methods.back().call = reinterpret_cast<void (*)()>(&Signature::template Call<T, M>);
+  return *this;
+}
+
 template <class T>
 template <class R, class... A>
 TypeBuilder<T>& TypeBuilder<T>::Method(const std::string& name, R (T::*method)(A...)) {
+  static_assert(std::is_base_of_v<Object, T>, "operations are offered by components");
+  using Member = R (T::*)(A...);
+  static_assert(sizeof(Member) <= sizeof(MemberBytes::bytes) && std::is_trivially_copyable_v<Member>);
   MethodInfo m;
   m.name = name;
   m.params = {std::type_index(typeid(std::decay_t<A>))...};
-  m.decode = [](const Json& args, LoadContext& c) {
-    std::vector<std::any> out;
+  m.bindArgs = [method](const Json& args, LoadContext& c) -> std::function<void(void*)> {
     if (!args.is_array() || args.size() != sizeof...(A))
       throw SceneLoadError("expected " + std::to_string(sizeof...(A)) + " argument(s)");
-    [[maybe_unused]] std::size_t i = 0;
-    (
-        [&] {
-          std::decay_t<A> v{};
-          Codec<std::decay_t<A>>::Load(args[i++], v, c);
-          out.emplace_back(std::move(v));
-        }(),
-        ...);
-    return out;
-  };
-  m.invoke = [method](void* s, const std::vector<std::any>& a) {
+    std::tuple<std::decay_t<A>...> values;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      (static_cast<T*>(s)->*method)(std::any_cast<const std::decay_t<A>&>(a[I])...);
+      (Codec<std::decay_t<A>>::Load(args[I], std::get<I>(values), c), ...);
     }
     (std::index_sequence_for<A...>{});
+    return [method, values = std::move(values)](void* s) {
+      std::apply([&](const auto&... v) { (static_cast<T*>(s)->*method)(v...); }, values);
+    };
   };
+  m.self = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
+  m.call = reinterpret_cast<void (*)()>(&detail::CallMember<T, Member, std::decay_t<A>...>);
+  std::memcpy(m.member.bytes, &method, sizeof method);
   info_.methods.push_back(std::move(m));
   return *this;
 }

@@ -17,8 +17,8 @@ void Chip::Reflect(TypeBuilder<Chip>& t) {
       .Field("Y", &Chip::Y)
       .State("IsFlipped", &Chip::IsFlipped)
       .State("Fliping", &Chip::Fliping)
-      .Method("MouseUp", &Chip::MouseUp)
-      .Method("MouseExit", &Chip::MouseExit);
+      .Method<&Chip::MouseUp>("MouseUp")
+      .Method<&Chip::MouseExit>("MouseExit");
 }
 
 void Chip::Awake() {

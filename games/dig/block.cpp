@@ -21,8 +21,8 @@ void Block::Reflect(TypeBuilder<Block>& t) {
       .Field("X", &Block::X)
       .Field("Y", &Block::Y)
       .Field("_shovel", &Block::_shovel)
-      .Method("Dig", &Block::Dig)
-      .Method("Cancel", &Block::Cancel);
+      .Method<&Block::Dig>("Dig")
+      .Method<&Block::Cancel>("Cancel");
 }
 
 void Block::Awake() {

@@ -16,7 +16,7 @@ void Fat::Reflect(TypeBuilder<Fat>& t) {
       .Field("_animator", &Fat::_animator)
       .Field("_speed", &Fat::_speed)
       .Field("_jump", &Fat::_jump)
-      .Method("Death", &Fat::Death);
+      .Method<&Fat::Death>("Death");
 }
 
 void Fat::Start() {

@@ -16,8 +16,8 @@ void RagdollController::Reflect(TypeBuilder<RagdollController>& t) {
   t.Base<MonoBehaviour>()
       .Field("_colliders", &RagdollController::_colliders)
       .Field("_rigidbodies", &RagdollController::_rigidbodies)
-      .Method("SetRagdoll", &RagdollController::SetRagdoll)
-      .Method("SetForce", &RagdollController::SetForce)
+      .Method<&RagdollController::SetRagdoll>("SetRagdoll")
+      .Method<&RagdollController::SetForce>("SetForce")
       .ExecutionOrder(-10);
 }
 

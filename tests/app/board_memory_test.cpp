@@ -17,6 +17,7 @@ constexpr std::size_t kSlackBytes = 32 * 1024;
 
 TEST(BoardMemory, TheHeapStaysFlatOverAHundredThousandFramesWithTaps) {
   const testing_support::BoardHeapRun run = testing_support::MeasureBoardHeap(kWarmUpFrames, kFrames - kWarmUpFrames);
+  EXPECT_EQ(run.errors, 0) << run.firstError;
   EXPECT_GE(run.sounds, static_cast<std::uint64_t>(run.taps / 2)) << "the taps reached too few chips";
   EXPECT_LE(run.after, run.before + kSlackBytes)
       << "heap after warm-up " << run.before << " B, at the end " << run.after << " B, over " << run.sounds

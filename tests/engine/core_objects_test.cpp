@@ -24,7 +24,7 @@ class Probe : public MonoBehaviour {
         .Field("label", &Probe::label)
         .Field("other", &Probe::other)
         .Field("peer", &Probe::peer)
-        .Method("Bump", &Probe::Bump);
+        .Method<&Probe::Bump>("Bump");
   }
   void Bump(int by) { value += by; }
   void Awake() override { calls.push_back(GetGameObject().GetName() + ".Awake"); }

@@ -108,7 +108,7 @@ TEST_F(InputTest, InjectionsWaitForTheNextInputStep) {
 // would read it.
 class FingerProbe : public MonoBehaviour {
  public:
-  static void Reflect(TypeBuilder<FingerProbe>& t) { t.Base<MonoBehaviour>().Method("Track", &FingerProbe::Track); }
+  static void Reflect(TypeBuilder<FingerProbe>& t) { t.Base<MonoBehaviour>().Method<&FingerProbe::Track>("Track"); }
   void Track(Finger* f) {
     seen.push_back(std::to_string(static_cast<int>(f->StartScreenPosition.x)) + ">" +
                    std::to_string(static_cast<int>(f->LastScreenPosition.x)) + ">" +

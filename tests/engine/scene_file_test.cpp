@@ -69,7 +69,7 @@ class Gauge : public MonoBehaviour {
         .Field("reading", &Gauge::reading)
         .Field("onPing", &Gauge::onPing)
         .State("awakeValue", &Gauge::awakeValue)
-        .Method("Ping", &Gauge::Ping);
+        .Method<&Gauge::Ping>("Ping");
   }
   void Awake() override {
     awakeValue = value;

@@ -14,7 +14,7 @@ std::vector<std::string> marks;
 
 class Marker : public MonoBehaviour {
  public:
-  static void Reflect(TypeBuilder<Marker>& t) { t.Base<MonoBehaviour>().Method("Mark", &Marker::Mark); }
+  static void Reflect(TypeBuilder<Marker>& t) { t.Base<MonoBehaviour>().Method<&Marker::Mark>("Mark"); }
   void Mark(std::string what) { marks.push_back(what); }
 };
 

@@ -46,15 +46,24 @@ inline void StartAsApp(engine::World& world, const std::string& prefsFolder) {
 }
 
 // Drops every log line while it lives: a long run logs lines (a tap logs
-// the board's count) that a console or a kept list would make the measure of.
+// the board's count) that a console or a kept list would make the measure
+// of. Error lines are counted, and the first one kept, to be reported.
 class QuietLog {
  public:
-  QuietLog() : previous_(engine::Debug::SetSink([](engine::LogType, const std::string&) {})) {}
+  QuietLog()
+      : previous_(engine::Debug::SetSink([this](engine::LogType type, const std::string& line) {
+          if (type != engine::LogType::Error) return;
+          if (errors_++ == 0) firstError_ = line;
+        })) {}
   ~QuietLog() { engine::Debug::SetSink(previous_); }
   QuietLog(const QuietLog&) = delete;
   QuietLog& operator=(const QuietLog&) = delete;
+  int Errors() const { return errors_; }
+  const std::string& FirstError() const { return firstError_; }
 
  private:
+  int errors_ = 0;
+  std::string firstError_;
   engine::Debug::Sink previous_;
 };
 
@@ -138,6 +147,9 @@ struct BoardHeapRun {
   long long taps = 0;
   std::uint64_t sounds = 0;
   int reloads = 0;
+  // Error lines logged over the whole run, and the first of them.
+  int errors = 0;
+  std::string firstError;
 };
 
 // `warmUp` frames of the board as the app plays it, then `frames` more, with
@@ -160,6 +172,8 @@ inline BoardHeapRun MeasureBoardHeap(long long warmUp, long long frames) {
   run.sounds = backend.PlayCount() - sounds;
   run.taps = player.Taps() - taps;
   run.reloads = player.Reloads() - reloads;
+  run.errors = quiet.Errors();
+  run.firstError = quiet.FirstError();
   return run;
 }
 
