@@ -2,6 +2,8 @@
 // before tweens at 300) and real-time continuations (order 400, after them),
 // plus the list of live task frames that shutdown destroys.
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/async/delay.h"
 #include "engine/async/register.h"
@@ -139,7 +141,10 @@ class AsyncModule : public WorldModule {
       }
       if (WaitOver(*r)) Step(*r);
     }
-    std::erase_if(routines_, [](const auto& r) { return r->ended; });
+    std::erase_if(routines_, [this](const auto& r) {
+      if (r->ended) Forget(*r);
+      return r->ended;
+    });
   }
 
   void RunWaits() {
@@ -164,15 +169,29 @@ class AsyncModule : public WorldModule {
     std::erase_if(waits_, [](const auto& w) { return !w->handle; });
   }
 
+  // Every destroyed object comes through here, so a host is looked up, not
+  // searched for among all routines: unloading a scene stays linear in its
+  // objects however many routines run.
   void StopHostedBy(const Object* host) {
-    std::vector<std::shared_ptr<RoutineRecord>> batch = routines_;
-    for (auto& r : batch)
-      if (r->host == host && !r->ended) End(*r);
+    auto it = byHost_.find(host);
+    if (it == byHost_.end()) return;
+    const std::vector<RoutineRecord*> batch = it->second;
+    for (RoutineRecord* r : batch)
+      if (!r->ended) End(*r);
+  }
+
+  // A record leaves routines_ (which keeps it alive) only through here.
+  void Forget(RoutineRecord& r) {
+    auto it = byHost_.find(r.host);
+    if (it == byHost_.end()) return;
+    std::erase(it->second, &r);
+    if (it->second.empty()) byHost_.erase(it);
   }
 
   void Shutdown() {
     std::vector<std::shared_ptr<RoutineRecord>> records;
     records.swap(routines_);
+    byHost_.clear();
     for (auto& r : records) End(*r);
     // Destroying a frame runs its locals' destructors: awaiters leave what
     // they wait on, and frames waiting on it are destroyed in turn here.
@@ -188,6 +207,8 @@ class AsyncModule : public WorldModule {
   TrackedFrame* frames_ = nullptr;
   std::vector<std::shared_ptr<FrameWait>> waits_;
   std::vector<std::shared_ptr<RoutineRecord>> routines_;
+  // The live records of routines_ by host, in start order.
+  std::unordered_map<const Object*, std::vector<RoutineRecord*>> byHost_;
 };
 
 std::shared_ptr<RoutineRecord> AsyncModule::Start(Behaviour& host, std::coroutine_handle<RoutinePromise> h) {
@@ -198,8 +219,12 @@ std::shared_ptr<RoutineRecord> AsyncModule::Start(Behaviour& host, std::coroutin
   r->root = r->current = h;
   h.promise().record = r.get();
   routines_.push_back(r);
+  byHost_[&host].push_back(r.get());
   Step(*r);
-  if (r->ended) std::erase(routines_, r);
+  if (r->ended) {
+    Forget(*r);
+    std::erase(routines_, r);
+  }
   return r;
 }
 

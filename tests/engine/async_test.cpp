@@ -360,15 +360,21 @@ TEST_F(Async, RoutineStopsForGoodWithItsHost) {
     probe = {};
     const int start = Time::FrameCount();
     RoutineHandle h = StartRoutine(host, Every(&probe, 0.5f));
+    // Another host's routine is not stopped with this one.
+    AsyncHost& bystander = MakeHost("Bystander");
+    other = {};
+    RoutineHandle kept = StartRoutine(bystander, Every(&other, 0.5f));
     world.RunFrames(30);
     c.stop(host, h);
     world.Tick();  // destruction happens at the end of this frame
     EXPECT_FALSE(h.IsRunning());
     EXPECT_TRUE(probe.frameGone);
+    EXPECT_TRUE(kept.IsRunning());
     if (c.restore) c.restore(host);
     world.RunFrames(60);
     EXPECT_EQ(probe.frames, (std::vector<int>{start, start + 30}));
     Destroy(&parent);
+    Destroy(&bystander.GetGameObject());
     world.Tick();
   }
 }
