@@ -22,24 +22,28 @@ constexpr double kEpsilon = 1e-6;
 
 // One tween's settings and its place on its own timeline: the delay, then
 // one or more loops of LoopDuration() each.
-class TweenCore {
+// Each starts on a cache line of its own, with what every frame reads
+// first, so that the update touches as few lines as it can.
+class alignas(64) TweenCore {
  public:
   virtual ~TweenCore() = default;
 
-  Ease ease = kDefaultEase;
   double delay = 0;
+  // Time on the tween's own timeline, delay included.
+  double elapsed = 0;
+  long long loopIndex = 0;
   // At least 1, or -1 for endless.
   int loops = 1;
+  // A frame whose time step this tween does not count: the one in which a
+  // delayed call was made, so that its wait starts with the next frame.
+  int uncountedFrame = -1;
+  Ease ease = kDefaultEase;
   LoopType loopType = LoopType::Restart;
   bool ignoreTimeScale = false;
   bool relative = false;
-  std::function<void()> onComplete;
-  // What Tweens::Kill(target) matches; unset for none.
-  Ref<Object> target;
   // Apply and Capture answer false once the target is gone, so a frame need
   // not test it first.
   bool writesTarget = false;
-
   bool killed = false;
   bool paused = false;
   // Owned and driven by a sequence.
@@ -48,12 +52,10 @@ class TweenCore {
   bool reached = false;
   // The start values have been read (once, when first reached).
   bool captured = false;
-  // Time on the tween's own timeline, delay included.
-  double elapsed = 0;
-  long long loopIndex = 0;
-  // A frame whose time step this tween does not count: the one in which a
-  // delayed call was made, so that its wait starts with the next frame.
-  int uncountedFrame = -1;
+
+  std::function<void()> onComplete;
+  // What Tweens::Kill(target) matches; unset for none.
+  Ref<Object> target;
 
   virtual double LoopDuration() const = 0;
   bool Endless() const { return loops < 0 && !nested; }
@@ -203,9 +205,9 @@ class TransformTween final : public TweenCore {
   TransformTween(Transform& transform, Channel channel, const Vector3& value, float duration)
       : transform_(&transform),
         channel_(channel),
-        value_(value),
         duration_(std::max(0.0f, duration)),
-        perSecond_(duration_ > 0 ? 1 / duration_ : 0) {
+        perSecond_(duration_ > 0 ? 1 / duration_ : 0),
+        value_(value) {
     target = Ref<Object>(&transform);
     writesTarget = true;
   }
@@ -325,15 +327,16 @@ class TransformTween final : public TweenCore {
     return true;
   }
 
+  // What a frame reads, on one cache line after the base's.
   Ref<Transform> transform_;
   Channel channel_;
-  // The end value, the relative change, or the punch.
-  Vector3 value_;
   double duration_;
   // Progress per second of the loop: a product per frame, not a quotient.
   double perSecond_;
   // Start and end: vectors, or Euler angles of rotations.
   Vector3 from_{0}, to_{0};
+  // The end value, the relative change, or the punch.
+  Vector3 value_;
   Quaternion fromRotation_ = IdentityRotation();
   Vector3 axis_ = vec3::forward;
   float angle_ = 0;
