@@ -22,25 +22,6 @@ const char* const kColorProperty = "_Color";
 constexpr Color32 kStripColor{255, 255, 255, 0};
 constexpr Color32 kFillColor{255, 255, 255, 255};
 
-// Appends one quad's vertices in the order (xa, ya), (xa, yb), (xb, yb),
-// (xb, ya); triangles come after all vertices of a piece.
-void AddQuadVertices(VertexHelper& vh, float xa, float xb, float ya, float yb, float ua, float ub, float va, float vb,
-                     Color32 color) {
-  vh.AddVert({xa, ya, 0}, color, Vector4(ua, va, 0, 0));
-  vh.AddVert({xa, yb, 0}, color, Vector4(ua, vb, 0, 0));
-  vh.AddVert({xb, yb, 0}, color, Vector4(ub, vb, 0, 0));
-  vh.AddVert({xb, ya, 0}, color, Vector4(ub, va, 0, 0));
-}
-
-// Two clockwise triangles for each of `quads` quads from vertex `first` on.
-void AddQuadTriangles(VertexHelper& vh, int first, std::int64_t quads) {
-  for (std::int64_t k = 0; k < quads; ++k) {
-    const int i = first + static_cast<int>(4 * k);
-    vh.AddTriangle(i, i + 1, i + 2);
-    vh.AddTriangle(i + 2, i + 3, i);
-  }
-}
-
 // A sprite's paddings and borders in overlay units (sprite pixels over the
 // pixels per unit, times the scale factors), fitted to the target rect the
 // way a sliced image fits its border: when the scaled borders of an axis sum
@@ -226,11 +207,11 @@ void GuardLayerImage::CutHole(const RectTransform& target, std::optional<float> 
 void GuardLayerImage::EmitStrips(VertexHelper& vh, float xL, float xR, float yB, float yT) const {
   const Rect own = GetRectTransform() ? GetRectTransform()->GetRect() : Rect{};
   const float W = own.width, H = own.height;
-  AddQuadVertices(vh, 0, xL, 0, H, 0, 0, 0, 0, kStripColor);
-  AddQuadVertices(vh, xR, W, 0, H, 0, 0, 0, 0, kStripColor);
-  AddQuadVertices(vh, xL, xR, yT, H, 0, 0, 0, 0, kStripColor);
-  AddQuadVertices(vh, xL, xR, 0, yB, 0, 0, 0, 0, kStripColor);
-  AddQuadTriangles(vh, 0, 4);
+  vh.AddQuadVertices(0, xL, 0, H, 0, 0, 0, 0, kStripColor);
+  vh.AddQuadVertices(xR, W, 0, H, 0, 0, 0, 0, kStripColor);
+  vh.AddQuadVertices(xL, xR, yT, H, 0, 0, 0, 0, kStripColor);
+  vh.AddQuadVertices(xL, xR, 0, yB, 0, 0, 0, 0, kStripColor);
+  vh.AddQuadTriangles(0, 4);
 }
 
 void GuardLayerImage::OnPopulateMeshImage(VertexHelper& vh) {
@@ -292,8 +273,8 @@ void GuardLayerImage::GenerateSimpleSpriteArea(VertexHelper& vh) {
   const float th = static_cast<float>(targetSprite->TextureHeight());
   const float u0 = r.x / tw, u1 = (r.x + r.width) / tw, v0 = r.y / th, v1 = (r.y + r.height) / th;
   const int first = vh.currentVertCount();
-  AddQuadVertices(vh, centerL, centerR, centerB, centerT, u0, u1, v0, v1, kFillColor);
-  AddQuadTriangles(vh, first, 1);
+  vh.AddQuadVertices(centerL, centerR, centerB, centerT, u0, u1, v0, v1, kFillColor);
+  vh.AddQuadTriangles(first, 1);
 }
 
 void GuardLayerImage::GenerateSlicedSpriteArea(VertexHelper& vh) {
@@ -316,8 +297,8 @@ void GuardLayerImage::GenerateSlicedSpriteArea(VertexHelper& vh) {
   const int first = vh.currentVertCount();
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r)
-      AddQuadVertices(vh, xs[c], xs[c + 1], ys[r], ys[r + 1], us[c], us[c + 1], vs[r], vs[r + 1], kFillColor);
-  AddQuadTriangles(vh, first, 9);
+      vh.AddQuadVertices(xs[c], xs[c + 1], ys[r], ys[r + 1], us[c], us[c + 1], vs[r], vs[r + 1], kFillColor);
+  vh.AddQuadTriangles(first, 9);
 }
 
 void GuardLayerImage::GenerateTiledSpriteArea(VertexHelper& vh) {
@@ -371,8 +352,10 @@ void GuardLayerImage::GenerateTiledSpriteArea(VertexHelper& vh) {
   }
 
   const int first = vh.currentVertCount();
+  const std::int64_t quads = QuadCount(nW, nH);
+  vh.Reserve(static_cast<std::size_t>(4 * quads), static_cast<std::size_t>(2 * quads));
   auto quad = [&](float xa, float xb, float ya, float yb, float ua, float ub, float va, float vb) {
-    AddQuadVertices(vh, xa, xb, ya, yb, ua, ub, va, vb, kFillColor);
+    vh.AddQuadVertices(xa, xb, ya, yb, ua, ub, va, vb, kFillColor);
   };
   // Corners, sized by the fitted borders less the paddings.
   quad(X0, X0 + (in.bL - in.pL), Y0, Y0 + (in.bB - in.pB), O.x, I.x, O.y, I.y);
@@ -416,7 +399,7 @@ void GuardLayerImage::GenerateTiledSpriteArea(VertexHelper& vh) {
       quad(X0 + tx1, X0 + tx2, Y0 + ty1, Y0 + ty2, I.x, uC, I.y, vC);
     }
   }
-  AddQuadTriangles(vh, first, QuadCount(nW, nH));
+  vh.AddQuadTriangles(first, quads);
 }
 
 }  // namespace QuenbarUtil

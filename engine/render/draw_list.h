@@ -24,12 +24,12 @@ class Camera;
 class Shader;
 class Texture2D;
 
-// One vertex of a UI mesh as a backend receives it: the colour is final
-// (the graphic's vertex colour times its renderer's tint and group alpha).
+// One vertex of a UI mesh, as the graphic built it and as a backend
+// receives it; the item's tint multiplies the colour when it is drawn.
 struct UiDrawVertex {
-  Vector3 position;
-  Color32 color;
-  Vector4 uv0;
+  Vector3 position{0, 0, 0};
+  Color32 color{255, 255, 255, 255};
+  Vector4 uv0{0, 0, 0, 0};
 };
 
 enum class MeshFormat {
@@ -80,6 +80,9 @@ struct DrawItem {
   // Object to world (camera passes) or to screen pixels (the overlay).
   Matrix4 model{1};
   DrawMaterial material;
+  // Multiplies every vertex colour of a UI mesh as it is drawn ("_CanvasTint"), so
+  // a change of tint or fade costs no new upload.
+  Color tint{1, 1, 1, 1};
   DepthMode depth = DepthMode::Off;
   // Drops faces seen from behind (with a mirroring model the winding turns).
   bool cullBack = false;

@@ -28,9 +28,12 @@ class World;
 //   in vec3 inPosition;  in vec4 inColor;  in vec4 inUV0;   the graphic's vertices
 //   uniform mat4 _MVP;                                    graphic space to clip space
 //   uniform sampler2D _MainTex;                           the graphic's texture (white without one)
+//   uniform vec4 _CanvasTint;                             the renderer's tint times the group alpha
 //   uniform vec4 NAME;                                    each colour of the material, by name
 // A shader that brings only a fragment source is paired with the backend's
-// vertex stage, which passes `out vec4 vColor; out vec4 vUV0;`.
+// vertex stage, which passes `out vec4 vColor; out vec4 vUV0;` (vColor is
+// inColor times _CanvasTint); a vertex stage of its own applies the tint
+// itself.
 class Shader : public Asset {
  public:
   // The shader of that name, loaded once per world; nullptr when there is

@@ -44,8 +44,10 @@ void main() {
 }
 )";
 
+// The tint is a uniform so that a new tint or fade re-uploads nothing.
 constexpr const char* kUiVertex = R"(#version 330 core
 uniform mat4 _MVP;
+uniform vec4 _CanvasTint;
 in vec3 inPosition;
 in vec4 inColor;
 in vec4 inUV0;
@@ -53,7 +55,7 @@ out vec4 vColor;
 out vec4 vUV0;
 void main() {
   gl_Position = _MVP * vec4(inPosition, 1.0);
-  vColor = inColor;
+  vColor = inColor * _CanvasTint;
   vUV0 = inUV0;
 }
 )";
@@ -140,8 +142,10 @@ struct GlRenderer::GpuMesh {
   MeshFormat format = MeshFormat::Ui;
   GLuint vao = 0, vbo[2] = {0, 0}, ibo = 0;
   GLsizei indexCount = 0;
-  std::uint64_t revision = 0;
+  // Nothing uploaded yet.
+  std::uint64_t revision = ~std::uint64_t{0};
   std::uint64_t lastFrame = 0;
+  std::size_t vertexBytes = 0, normalBytes = 0, indexBytes = 0;
   ~GpuMesh() {
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(2, vbo);
@@ -255,6 +259,7 @@ void GlRenderer::Execute(const DrawPass& pass, const DrawItem& item) {
   TextureFor(item.material.texture);
   glUniform1i(p.Location("_MainTex"), 0);
   glUniform4f(p.Location("_Color"), 1, 1, 1, 1);
+  if (item.mesh.format == MeshFormat::Ui) glUniform4fv(p.Location("_CanvasTint"), 1, glm::value_ptr(item.tint));
   for (const auto& [name, value] : item.material.colors)
     if (const GLint loc = p.Location(name); loc >= 0) glUniform4fv(loc, 1, glm::value_ptr(value));
   const GpuMesh& mesh = MeshFor(item.mesh);
@@ -295,18 +300,24 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const DrawMesh& mesh) {
   GpuMesh& m = *slot;
   m.lastFrame = frame_;
   if (m.revision == mesh.revision) return m;
-  auto upload = [](GLenum target, GLuint buffer, const auto& span) {
+  // A rebuilt mesh of the size it had overwrites the buffer it has.
+  auto upload = [](GLenum target, GLuint buffer, const auto& span, std::size_t& bytes) {
     glBindBuffer(target, buffer);
-    glBufferData(target, static_cast<GLsizeiptr>(span.size_bytes()), span.data(), GL_STATIC_DRAW);
+    if (bytes == span.size_bytes() && bytes > 0) {
+      glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), span.data());
+    } else {
+      glBufferData(target, static_cast<GLsizeiptr>(span.size_bytes()), span.data(), GL_DYNAMIC_DRAW);
+      bytes = span.size_bytes();
+    }
   };
   glBindVertexArray(m.vao);
   if (mesh.format == MeshFormat::Lit) {
-    upload(GL_ARRAY_BUFFER, m.vbo[0], mesh.positions);
-    upload(GL_ARRAY_BUFFER, m.vbo[1], mesh.normals);
+    upload(GL_ARRAY_BUFFER, m.vbo[0], mesh.positions, m.vertexBytes);
+    upload(GL_ARRAY_BUFFER, m.vbo[1], mesh.normals, m.normalBytes);
   } else {
-    upload(GL_ARRAY_BUFFER, m.vbo[0], mesh.vertices);
+    upload(GL_ARRAY_BUFFER, m.vbo[0], mesh.vertices, m.vertexBytes);
   }
-  upload(GL_ELEMENT_ARRAY_BUFFER, m.ibo, mesh.indices);
+  upload(GL_ELEMENT_ARRAY_BUFFER, m.ibo, mesh.indices, m.indexBytes);
   glBindVertexArray(0);
   m.indexCount = static_cast<GLsizei>(mesh.indices.size());
   m.revision = mesh.revision;

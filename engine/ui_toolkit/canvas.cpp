@@ -1,13 +1,60 @@
 #include "engine/ui_toolkit/canvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/ui_toolkit/canvas_group.h"
+#include "engine/ui_toolkit/canvas_update.h"
 
 namespace engine {
+
+HierarchyOrder::HierarchyOrder(World& world) : scenes_(world.LoadedScenes()) {}
+
+int HierarchyOrder::IndexOf(const Transform& t) {
+  auto it = index_.find(&t);
+  if (it != index_.end()) return it->second;
+  // Numbers all of t's siblings at once: the next of them costs a look-up.
+  auto number = [this](const auto& siblings) {
+    int i = 0;
+    for (const Transform* sibling : siblings) index_.emplace(sibling, i++);
+  };
+  if (const Transform* parent = t.GetParent())
+    number(parent->Children());
+  else
+    number(t.GetGameObject().GetScene().Roots());
+  it = index_.find(&t);
+  return it == index_.end() ? std::numeric_limits<int>::max() : it->second;
+}
+
+std::size_t HierarchyOrder::AppendPath(const Transform& t) {
+  const std::size_t start = paths_.size();
+  paths_.push_back(0);
+  for (const Transform* p = &t; p; p = p->GetParent()) paths_.push_back(IndexOf(*p));
+  const Scene* scene = &t.GetGameObject().GetScene();
+  const auto s = std::find(scenes_.begin(), scenes_.end(), scene);
+  paths_.push_back(s == scenes_.end() ? std::numeric_limits<int>::max() : static_cast<int>(s - scenes_.begin()));
+  // Collected leaf first; the comparison wants the scene first.
+  std::reverse(paths_.begin() + static_cast<std::ptrdiff_t>(start) + 1, paths_.end());
+  paths_[start] = static_cast<int>(paths_.size() - start - 1);
+  return start;
+}
+
+bool HierarchyOrder::PathLess(std::size_t a, std::size_t b) const {
+  const int* pa = paths_.data() + a;
+  const int* pb = paths_.data() + b;
+  return std::lexicographical_compare(pa + 1, pa + 1 + pa[0], pb + 1, pb + 1 + pb[0]);
+}
+
+bool HierarchyOrder::Before(const Transform& a, const Transform& b) {
+  paths_.clear();
+  const std::size_t pa = AppendPath(a), pb = AppendPath(b);
+  return PathLess(pa, pb);
+}
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.Base<Behaviour>()
@@ -20,8 +67,8 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 
 Canvas* Canvas::Of(const Transform& t) {
   for (const Transform* p = &t; p; p = p->GetParent())
-    for (Canvas* c : p->GetGameObject().GetComponents<Canvas>())
-      if (c->IsActiveAndEnabled()) return c;
+    for (const auto& component : p->GetGameObject().Components())
+      if (auto* c = dynamic_cast<Canvas*>(component.get()); c && c->IsActiveAndEnabled()) return c;
   return nullptr;
 }
 
@@ -40,7 +87,29 @@ const Canvas& Canvas::RootCanvasConst() const {
   return *root;
 }
 
+CanvasUpdate& Canvas::Updater() {
+  if (!updater_) updater_ = &GetWorld().GetModule<CanvasUpdate>();
+  return *updater_;
+}
+
+void Canvas::OnDisable() { Updater().RemoveCanvas(*this); }
+
+void CanvasUpdate::AddCanvas(Canvas& canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+}
+
+void CanvasUpdate::RemoveCanvas(Canvas& canvas) { std::erase(canvases_, &canvas); }
+
+std::vector<Canvas*> CanvasUpdate::RootCanvases() {
+  std::vector<Canvas*> roots;
+  for (Canvas* c : canvases_)
+    if (c->IsRootCanvas()) roots.push_back(c);
+  HierarchyOrder(world_).Sort(roots, [](Canvas* c) -> const Transform& { return c->GetTransform(); });
+  return roots;
+}
+
 void Canvas::OnEnable() {
+  Updater().AddCanvas(*this);
   if (!GetGameObject().GetRectTransform()) {
     Debug::LogError("Canvas on '" + GetGameObject().Path() +
                     "' needs a rect transform: give its object a \"rect\" in the scene data");
@@ -84,8 +153,9 @@ template <class F>
 void ForEachGroup(const GameObject& go, F&& fn) {
   for (const Transform* t = &go.GetTransform(); t; t = t->GetParent()) {
     bool last = false;
-    for (CanvasGroup* g : t->GetGameObject().GetComponents<CanvasGroup>()) {
-      if (!g->IsEnabled()) continue;
+    for (const auto& component : t->GetGameObject().Components()) {
+      auto* g = dynamic_cast<CanvasGroup*>(component.get());
+      if (!g || !g->IsEnabled()) continue;
       if (!fn(*g)) return;
       last = last || g->ignoreParentGroups;
     }

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class CanvasUpdate;
+
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 template <>
@@ -56,7 +58,14 @@ class Canvas : public Behaviour {
   // The enabled canvas nearest above (or at) `t`, or nullptr.
   static Canvas* Of(const Transform& t);
 
+  // Subclasses that override these call them: they enter and leave the UI's
+  // list of live canvases.
   void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  CanvasUpdate& Updater();
+  CanvasUpdate* updater_ = nullptr;
 };
 
 }  // namespace engine

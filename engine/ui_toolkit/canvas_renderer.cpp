@@ -27,22 +27,15 @@ void CanvasRenderer::Clear() {
   materials_.clear();
 }
 
-const DrawMesh& CanvasRenderer::TintedMesh(const Color& tint) {
-  if (drawMesh_.id == 0) drawMesh_.id = DrawMesh::NewId();
-  if (drawMesh_.revision != 0 && drawnMeshRevision_ == meshRevision_ && drawnTint_ == tint) return drawMesh_;
-  drawVertices_.clear();
-  drawVertices_.reserve(mesh_.vertices.size());
-  for (const UIVertex& v : mesh_.vertices) {
-    const Color c = Color(v.color.r, v.color.g, v.color.b, v.color.a) / 255.0f * tint;
-    drawVertices_.push_back({v.position, ToColor32(c), v.uv0});
-  }
-  drawMesh_.format = MeshFormat::Ui;
-  drawMesh_.vertices = drawVertices_;
-  drawMesh_.indices = mesh_.indices;
-  ++drawMesh_.revision;
-  drawnMeshRevision_ = meshRevision_;
-  drawnTint_ = tint;
-  return drawMesh_;
+DrawMesh CanvasRenderer::GetDrawMesh() {
+  if (drawId_ == 0) drawId_ = DrawMesh::NewId();
+  DrawMesh m;
+  m.id = drawId_;
+  m.revision = meshRevision_;
+  m.format = MeshFormat::Ui;
+  m.vertices = mesh_.vertices;
+  m.indices = mesh_.indices;
+  return m;
 }
 
 }  // namespace engine

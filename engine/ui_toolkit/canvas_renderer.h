@@ -12,7 +12,7 @@ namespace engine {
 
 // What the backend draws for one UI graphic: its mesh, materials and
 // texture as the graphic's last rebuild left them, and a tint that controls
-// apply without rebuilding (pressed and disabled looks, a toggle's mark).
+// apply without rebuilding.
 class CanvasRenderer : public Component {
  public:
   int GetMaterialCount() const { return static_cast<int>(materials_.size()); }
@@ -30,31 +30,42 @@ class CanvasRenderer : public Component {
     mesh_ = mesh;
     ++meshRevision_;
   }
+  // Takes the helper's built mesh without copying it; the helper keeps this
+  // renderer's old storage for its next build. Throws as
+  // VertexHelper::FillMesh does, keeping the previous mesh.
+  void SetMesh(VertexHelper& built) {
+    built.SwapInto(mesh_);
+    ++meshRevision_;
+  }
   const UIMesh& GetMesh() const { return mesh_; }
+  // Buffers to build the next mesh in: those of the mesh before the current
+  // one, so that a graphic rebuilt again and again allocates nothing once
+  // both have grown to its size. Give them back with KeepSpare.
+  UIMesh TakeSpare() { return std::move(spare_); }
+  void KeepSpare(UIMesh&& storage) { spare_ = std::move(storage); }
   // Empties the mesh and drops the materials.
   void Clear();
 
+  // Applied when drawn (pressed and disabled looks, a toggle's mark): a new
+  // tint changes no vertex.
   Color GetColor() const { return tint_; }
   void SetColor(const Color& tint) { tint_ = tint; }
   float GetAlpha() const { return tint_.a; }
   void SetAlpha(float alpha) { tint_.a = alpha; }
 
-  // The mesh as a backend draws it: the vertex colours times `tint`. Made
-  // again only when the mesh or the tint changed since the last call, so an
-  // unchanged graphic keeps its revision and is not uploaded again.
-  const DrawMesh& TintedMesh(const Color& tint);
+  // The mesh as a backend draws it: the renderer's own vertices, under one
+  // id for the renderer's life and a revision that changes with each new
+  // mesh only, so the backend uploads it again only after a rebuild.
+  DrawMesh GetDrawMesh();
 
  private:
   std::vector<Ref<Material>> materials_;
   Ref<Texture2D> texture_;
   UIMesh mesh_;
+  UIMesh spare_;
   std::uint64_t meshRevision_ = 0;
+  std::uint64_t drawId_ = 0;
   Color tint_{1, 1, 1, 1};
-
-  std::vector<UiDrawVertex> drawVertices_;
-  DrawMesh drawMesh_;
-  std::uint64_t drawnMeshRevision_ = 0;
-  Color drawnTint_{0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/statics.h"
+#include "engine/ui_toolkit/canvas_update.h"
 #include "engine/ui_toolkit/raycaster.h"
 #include "engine/ui_toolkit/register.h"
 #include "engine/ui_toolkit/selectable.h"
@@ -14,13 +15,61 @@ bool ExecuteEvents::ShouldSendTo(const Component& c) {
   return !b || b->IsActiveAndEnabled();
 }
 
+namespace {
+// Runs after input (order -100), so this frame's pointer events are read.
+// Keeps the world's live event systems, in the order they were enabled.
+class EventSystemUpdate : public WorldModule {
+ public:
+  explicit EventSystemUpdate(World& world) : world_(world) {}
+  ~EventSystemUpdate() override {
+    if (cached_ == this) cachedWorld_ = nullptr, cached_ = nullptr;
+  }
+
+  // The module of `world`; Current() asks often (every control that is
+  // enabled), so the last answer is kept.
+  static EventSystemUpdate& Of(World& world) {
+    if (cachedWorld_ != &world) {
+      cached_ = &world.GetModule<EventSystemUpdate>();
+      cachedWorld_ = &world;
+    }
+    return *cached_;
+  }
+
+  void OnInput() override {
+    const std::vector<PointerEvent> events = world_.GetModule<InputModule>().FrameEvents();
+    for (const PointerEvent& e : events)
+      if (EventSystem* es = Current()) es->ProcessPointerEvent(e);
+  }
+  void OnShutdown() override { live_.clear(); }
+
+  void Add(EventSystem& es) {
+    if (std::find(live_.begin(), live_.end(), &es) == live_.end()) live_.push_back(&es);
+  }
+  void Remove(EventSystem& es) { std::erase(live_, &es); }
+  EventSystem* Current() {
+    if (live_.size() < 2) return live_.empty() ? nullptr : live_.front();
+    // Several at once (rare): the first in hierarchy order.
+    std::vector<EventSystem*> ordered = live_;
+    HierarchyOrder(world_).Sort(ordered, [](EventSystem* es) -> const Transform& { return es->GetTransform(); });
+    return ordered.front();
+  }
+
+ private:
+  World& world_;
+  std::vector<EventSystem*> live_;
+  static inline World* cachedWorld_ = nullptr;
+  static inline EventSystemUpdate* cached_ = nullptr;
+};
+}  // namespace
+
 EventSystem* EventSystem::Current() {
   World* world = World::CurrentOrNull();
-  if (!world) return nullptr;
-  for (EventSystem* es : world->FindObjectsOfType<EventSystem>())
-    if (es->IsEnabled()) return es;
-  return nullptr;
+  return world ? EventSystemUpdate::Of(*world).Current() : nullptr;
 }
+
+void EventSystem::OnEnable() { EventSystemUpdate::Of(GetWorld()).Add(*this); }
+
+void EventSystem::OnDisable() { EventSystemUpdate::Of(GetWorld()).Remove(*this); }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& data) {
   std::vector<RaycastResult> results;
@@ -138,22 +187,6 @@ bool EventSystem::Submit() {
   return ExecuteEvents::ExecuteHierarchy<ISubmitHandler>(selected_.Get(),
                                                          [&](ISubmitHandler& h) { h.OnSubmit(data); }) != nullptr;
 }
-
-namespace {
-// Runs after input (order -100), so this frame's pointer events are read.
-class EventSystemUpdate : public WorldModule {
- public:
-  explicit EventSystemUpdate(World& world) : world_(world) {}
-  void OnInput() override {
-    const std::vector<PointerEvent> events = world_.GetModule<InputModule>().FrameEvents();
-    for (const PointerEvent& e : events)
-      if (EventSystem* es = EventSystem::Current()) es->ProcessPointerEvent(e);
-  }
-
- private:
-  World& world_;
-};
-}  // namespace
 
 std::unique_ptr<WorldModule> detail::MakeEventSystemModule(World& world) {
   return std::make_unique<EventSystemUpdate>(world);

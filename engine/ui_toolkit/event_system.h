@@ -25,8 +25,15 @@ class EventSystem : public Behaviour {
  public:
   static void Reflect(TypeBuilder<EventSystem>& t) { t.Base<Behaviour>(); }
 
-  // The first active and enabled event system (hierarchy order), or nullptr.
+  // The first active and enabled event system (hierarchy order) of the
+  // current world, or nullptr. Event systems register themselves as they
+  // are enabled and disabled, so this searches nothing.
   static EventSystem* Current();
+
+  // Subclasses that override these call them: they register the event
+  // system as a candidate for Current().
+  void OnEnable() override;
+  void OnDisable() override;
 
   GameObject* GetCurrentSelectedGameObject() const { return selected_.Get(); }
   void SetSelectedGameObject(GameObject* go) { selected_ = go; }

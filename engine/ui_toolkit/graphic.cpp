@@ -52,19 +52,39 @@ void Graphic::SetAllDirty() {
   SetMaterialDirty();
 }
 
+// Every live graphic's layout is looked at each frame: a layout mark needs no
+// place in the queue.
 void Graphic::SetLayoutDirty() {
   if (phase_ == Phase::None) layoutDirty_ = true;
 }
 
 void Graphic::SetVerticesDirty() {
-  if (phase_ == Phase::None) verticesDirty_ = true;
+  if (phase_ != Phase::None) return;
+  verticesDirty_ = true;
+  Queue();
 }
 
 void Graphic::SetMaterialDirty() {
-  if (phase_ != Phase::Material) materialDirty_ = true;
+  if (phase_ == Phase::Material) return;
+  materialDirty_ = true;
+  Queue();
 }
 
-void Graphic::OnEnable() { SetAllDirty(); }
+CanvasUpdate& Graphic::Updater() {
+  if (!updater_) updater_ = &GetWorld().GetModule<CanvasUpdate>();
+  return *updater_;
+}
+
+void Graphic::Queue() {
+  if (!queued_) Updater().Queue(*this);
+}
+
+void Graphic::OnEnable() {
+  Updater().AddGraphic(*this);
+  SetAllDirty();
+}
+
+void Graphic::OnDisable() { Updater().RemoveGraphic(*this); }
 
 bool Graphic::Raycast(const Vector2& screenPoint, Camera* eventCamera) {
   if (!IsActiveAndEnabled()) return false;
@@ -94,14 +114,20 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
 }
 
 void Graphic::UpdateGeometry() {
-  VertexHelper vh;
+  CanvasRenderer& cr = GetCanvasRenderer();
+  VertexHelper vh(cr.TakeSpare());
+  // Whatever happens, the helper's buffers (the old mesh's after a handover)
+  // are the renderer's spare ones again.
+  struct GiveBack {
+    CanvasRenderer& cr;
+    VertexHelper& vh;
+    ~GiveBack() { cr.KeepSpare(vh.ReleaseStorage()); }
+  } giveBack{cr, vh};
   const RectTransform* rt = GetRectTransform();
   const Rect r = rt ? rt->GetRect() : Rect{};
   if (rt && r.width >= 0 && r.height >= 0) OnPopulateMesh(vh);
   meshRectSize_ = r.size();
-  UIMesh mesh;
-  vh.FillMesh(mesh);
-  GetCanvasRenderer().SetMesh(mesh);
+  cr.SetMesh(vh);
 }
 
 void Graphic::UpdateMaterial() {
@@ -114,7 +140,7 @@ void Graphic::UpdateMaterial() {
 void Graphic::RebuildLayout() {
   layoutDirty_ = false;
   const RectTransform* rt = GetRectTransform();
-  if (rt && rt->GetRect().size() != meshRectSize_) verticesDirty_ = true;
+  if (rt && rt->GetRect().size() != meshRectSize_) SetVerticesDirty();
 }
 
 void Graphic::Rebuild() {
@@ -134,16 +160,55 @@ void Graphic::Rebuild() {
   }
 }
 
+void CanvasUpdate::AddGraphic(Graphic& g) {
+  if (g.liveIndex_ >= 0) return;
+  g.liveIndex_ = static_cast<int>(graphics_.size());
+  graphics_.push_back(&g);
+}
+
+void CanvasUpdate::RemoveGraphic(Graphic& g) {
+  if (g.liveIndex_ < 0) return;
+  Graphic* last = graphics_.back();
+  graphics_[static_cast<std::size_t>(g.liveIndex_)] = last;
+  last->liveIndex_ = g.liveIndex_;
+  graphics_.pop_back();
+  g.liveIndex_ = -1;
+}
+
+void CanvasUpdate::Queue(Graphic& g) {
+  g.queued_ = true;
+  queue_.emplace_back(&g);
+}
+
 void CanvasUpdate::OnRender() {
-  for (Canvas* c : world_.FindObjectsOfType<Canvas>())
-    if (c->IsEnabled()) c->UpdateRootTransform();
-  std::vector<Ref<Graphic>> graphics;
-  for (Graphic* g : world_.FindObjectsOfType<Graphic>())
-    if (g->IsEnabled() && g->GetCanvas()) graphics.emplace_back(g);
-  for (auto& g : graphics)
-    if (g) g->RebuildLayout();
-  for (auto& g : graphics)
+  for (Canvas* c : canvases_) c->UpdateRootTransform();
+  for (Graphic* g : graphics_) g->RebuildLayout();
+  if (queue_.empty()) return;
+  rebuilding_.swap(queue_);
+  // A queued graphic that is not live keeps its marks for when it is enabled
+  // again (which marks it anew); one outside any canvas waits for one.
+  std::erase_if(rebuilding_, [this](Ref<Graphic>& g) {
+    if (!g) return true;
+    g->queued_ = false;
+    if (!g->IsActiveAndEnabled()) return true;
+    if (g->GetCanvas()) return false;
+    Queue(*g);
+    return true;
+  });
+  if (rebuilding_.size() > 1)
+    HierarchyOrder(world_).Sort(rebuilding_,
+                                [](const Ref<Graphic>& g) -> const Transform& { return g->GetTransform(); });
+  for (auto& g : rebuilding_)
     if (g && g->IsActiveAndEnabled()) world_.SafeCall([&] { g->Rebuild(); });
+  rebuilding_.clear();
+}
+
+void CanvasUpdate::OnShutdown() {
+  for (Graphic* g : graphics_) g->liveIndex_ = -1;
+  graphics_.clear();
+  canvases_.clear();
+  queue_.clear();
+  rebuilding_.clear();
 }
 
 Material& CanvasUpdate::DefaultMaterial() {

@@ -11,15 +11,17 @@
 namespace engine {
 
 class Canvas;
+class CanvasUpdate;
 class RectTransform;
 
 // Something drawn on a canvas: a mesh built on demand into the object's
 // canvas renderer, with a material and a texture.
 //
-// Changes mark the graphic dirty; the UI rebuilds dirty graphics once per
-// frame, at the render step and before drawing: first the layout of every
-// graphic (a graphic whose rectangle changed size needs a new mesh), then,
-// graphic by graphic in hierarchy order, the mesh and after it the material.
+// Changes mark the graphic dirty and queue it; the UI rebuilds the queued
+// graphics once per frame, at the render step and before drawing: first the
+// layout of every live graphic (a graphic whose rectangle changed size needs
+// a new mesh), then, graphic by graphic in hierarchy order, the mesh and
+// after it the material of the queued ones only.
 // Each mark gives one rebuild. A mark made while the graphic is inside that
 // same rebuild, for work the rebuild has already begun (storing a material
 // from the material refresh), is dropped rather than repeated next frame.
@@ -71,13 +73,17 @@ class Graphic : public Behaviour {
   // ignores its parents).
   bool Raycast(const Vector2& screenPoint, Camera* eventCamera);
 
+  // Subclasses that override these call them: they enter and leave the UI's
+  // list of live graphics.
   void OnEnable() override;
+  void OnDisable() override;
 
  protected:
   // Fills the mesh builder, which is handed over empty. The default is one
   // quad over the rectangle in the graphic's colour.
   virtual void OnPopulateMesh(VertexHelper& vh);
-  // Builds the mesh into the canvas renderer through OnPopulateMesh.
+  // Builds the mesh into the canvas renderer through OnPopulateMesh, in the
+  // renderer's spare buffers, and hands it over without a copy.
   virtual void UpdateGeometry();
   // Hands the renderer one material (GetMaterialForRendering) and the main
   // texture.
@@ -90,6 +96,9 @@ class Graphic : public Behaviour {
   void Rebuild();
   // The layout step: a rectangle of a new size needs a new mesh.
   void RebuildLayout();
+  CanvasUpdate& Updater();
+  // Puts the graphic in the rebuild queue unless it is there.
+  void Queue();
 
   Color color_{1, 1, 1, 1};
   Ref<Material> material_;
@@ -101,6 +110,10 @@ class Graphic : public Behaviour {
   Phase phase_ = Phase::None;
   // The rectangle size the current mesh was built for.
   Vector2 meshRectSize_{-1, -1};
+  CanvasUpdate* updater_ = nullptr;
+  // Place in the UI's list of live graphics, -1 outside it.
+  int liveIndex_ = -1;
+  bool queued_ = false;
 };
 
 }  // namespace engine

@@ -32,7 +32,7 @@ int GraphicRaycaster::RenderOrder() const {
   if (!canvas) return 0;
   const Canvas* root = &canvas->RootCanvasConst();
   int order = 0;
-  for (Canvas* c : GetWorld().FindObjectsOfType<Canvas>()) {
+  for (Canvas* c : GetWorld().ObjectsOfType<Canvas>()) {
     if (c == root) return order;
     if (c->IsEnabled() && c->IsRootCanvas()) ++order;
   }

@@ -9,34 +9,64 @@ namespace engine {
 
 void VertexHelper::AddTriangle(int i0, int i1, int i2) {
   if (i0 < 0 || i1 < 0 || i2 < 0) throw ArgumentException("triangle indices cannot be negative");
-  indices_.push_back(static_cast<std::uint32_t>(i0));
-  indices_.push_back(static_cast<std::uint32_t>(i1));
-  indices_.push_back(static_cast<std::uint32_t>(i2));
+  std::uint32_t* out = NextIndices(3);
+  out[0] = static_cast<std::uint32_t>(i0);
+  out[1] = static_cast<std::uint32_t>(i1);
+  out[2] = static_cast<std::uint32_t>(i2);
+  highestIndex_ = std::max<std::int64_t>({highestIndex_, i0, i1, i2});
+}
+
+void VertexHelper::AddQuadTriangles(int first, std::int64_t quads) {
+  if (quads <= 0) return;
+  if (first < 0) throw ArgumentException("triangle indices cannot be negative");
+  std::uint32_t* out = NextIndices(6 * static_cast<std::size_t>(quads));
+  auto k = static_cast<std::uint32_t>(first);
+  for (std::int64_t q = 0; q < quads; ++q, k += 4, out += 6) {
+    out[0] = k;
+    out[1] = k + 1;
+    out[2] = k + 2;
+    out[3] = k + 2;
+    out[4] = k + 3;
+    out[5] = k;
+  }
+  highestIndex_ = std::max<std::int64_t>(highestIndex_, first + 4 * quads - 1);
 }
 
 void VertexHelper::AddQuad(const Vector2& posMin, const Vector2& posMax, Color32 color, const Vector2& uvMin,
                            const Vector2& uvMax) {
   const int k = currentVertCount();
-  AddVert({posMin.x, posMin.y, 0}, color, Vector2(uvMin.x, uvMin.y));
-  AddVert({posMin.x, posMax.y, 0}, color, Vector2(uvMin.x, uvMax.y));
-  AddVert({posMax.x, posMax.y, 0}, color, Vector2(uvMax.x, uvMax.y));
-  AddVert({posMax.x, posMin.y, 0}, color, Vector2(uvMax.x, uvMin.y));
-  AddTriangle(k, k + 1, k + 2);
-  AddTriangle(k + 2, k + 3, k);
+  AddQuadVertices(posMin.x, posMax.x, posMin.y, posMax.y, uvMin.x, uvMax.x, uvMin.y, uvMax.y, color);
+  AddQuadTriangles(k, 1);
 }
 
-void VertexHelper::FillMesh(UIMesh& mesh) const {
+void VertexHelper::CheckMesh() const {
   if (currentVertCount() >= kMaxVertices)
     throw ArgumentException("Mesh can not have more than " + std::to_string(kMaxVertices) + " vertices (this one has " +
                             std::to_string(currentVertCount()) + ")");
-  if (!indices_.empty()) {
-    const std::uint32_t highest = *std::max_element(indices_.begin(), indices_.end());
-    if (highest >= vertices_.size())
-      throw ArgumentException("a triangle names vertex " + std::to_string(highest) + " of a mesh of " +
-                              std::to_string(vertices_.size()) + " vertices");
-  }
-  mesh.vertices = vertices_;
-  mesh.indices = indices_;
+  if (highestIndex_ >= static_cast<std::int64_t>(vertexCount_))
+    throw ArgumentException("a triangle names vertex " + std::to_string(highestIndex_) + " of a mesh of " +
+                            std::to_string(vertexCount_) + " vertices");
+}
+
+void VertexHelper::FillMesh(UIMesh& mesh) const {
+  CheckMesh();
+  const auto v = Vertices();
+  const auto i = Indices();
+  mesh.vertices.assign(v.begin(), v.end());
+  mesh.indices.assign(i.begin(), i.end());
+}
+
+void VertexHelper::SwapInto(UIMesh& mesh) {
+  CheckMesh();
+  // Shrinking to the count writes nothing and keeps the capacity.
+  vertices_.resize(vertexCount_);
+  indices_.resize(indexCount_);
+  mesh.vertices.swap(vertices_);
+  mesh.indices.swap(indices_);
+  // The old mesh's buffers become room, their contents overwritten as built.
+  vertices_.resize(vertices_.capacity());
+  indices_.resize(indices_.capacity());
+  Clear();
 }
 
 }  // namespace engine

@@ -53,6 +53,14 @@ TEST_F(DrawListRenderTest, ClipKeepsTheItemInsideAndUnchangedMeshesAreNotUploade
   EXPECT_EQ(frame->GetPixel(50, 50), (Color32{0, 255, 0, 255}));
   EXPECT_EQ(window->Renderer().MeshUploads(), before + 1);
 
+  // So is the tint, which multiplies the vertex colours (a fade over black).
+  DrawList tinted = List(1, {1, 1, 1, 1});
+  tinted.passes[0].items[0].tint = {0, 1, 0, 0.5f};
+  frame = Run(tinted);
+  EXPECT_NEAR(frame->GetPixel(50, 50).g, 128, 1);
+  EXPECT_EQ(frame->GetPixel(50, 50).r, 0);
+  EXPECT_EQ(window->Renderer().MeshUploads(), before + 1);
+
   // New vertex colours under a new revision are drawn.
   for (UiDrawVertex& v : quad) v.color = {0, 0, 255, 255};
   frame = Run(List(2, {1, 1, 1, 1}));

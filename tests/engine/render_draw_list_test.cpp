@@ -31,6 +31,7 @@ class RecordingBackend : public RenderBackend {
     std::map<std::string, Color> colors;
     Texture2D* texture;
     Matrix4 model;
+    Color tint;
   };
   struct Pass {
     const Camera* camera;
@@ -52,7 +53,8 @@ class RecordingBackend : public RenderBackend {
                               i.material.shader ? i.material.shader->GetName() : "",
                               {i.material.colors.begin(), i.material.colors.end()},
                               i.material.texture,
-                              i.model});
+                              i.model,
+                              i.tint});
     }
   }
 };
@@ -134,16 +136,18 @@ TEST_F(DrawListTest, MeshesKeepTheirRevisionUntilTheirLookChanges) {
   EXPECT_EQ(Overlay(0).revision, first[0].revision);
   EXPECT_GT(Overlay(1).revision, first[1].revision) << "the graphic rebuilt its mesh";
 
+  // A fade or a pressed look is the item's tint: no vertex changes, so
+  // nothing is uploaded again.
   const auto before = revisions();
+  EXPECT_EQ(Overlay(1).tint, Color(1, 1, 1, 1));
   Find("Canvas").GetComponent<CanvasGroup>()->alpha = 0.5f;
+  Find("Canvas/Front").GetComponent<CanvasRenderer>()->SetColor({0.5f, 1, 1, 1});
   world.Tick();
-  EXPECT_GT(Overlay(0).revision, before[0]) << "the group's alpha tints every graphic under it";
-  EXPECT_GT(Overlay(1).revision, before[1]);
+  EXPECT_EQ(revisions(), before) << "tints and group alpha leave the meshes as they are";
+  EXPECT_EQ(Overlay(0).tint, Color(1, 1, 1, 0.5f)) << "the group's alpha tints every graphic under it";
+  EXPECT_EQ(Overlay(1).tint, Color(0.5f, 1, 1, 0.5f)) << "times the renderer's own tint";
   EXPECT_EQ(Overlay(0).meshId, first[0].meshId);
   EXPECT_EQ(Overlay(1).meshId, first[1].meshId);
-  const auto faded = revisions();
-  world.Tick();
-  EXPECT_EQ(revisions(), faded);
   EXPECT_EQ(backend.passes[0].items[0].meshId, box.meshId) << "one mesh per primitive type";
   EXPECT_EQ(backend.passes[0].items[0].revision, box.revision);
 }

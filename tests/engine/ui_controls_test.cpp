@@ -188,4 +188,36 @@ TEST_F(UiControls, SubmitFlipsTheToggleThatAPressSelected) {
   EXPECT_FALSE(toggle.GetIsOn());
 }
 
+// The current event system is the first live one in hierarchy order,
+// whatever order they were enabled in, and follows enabling, activation,
+// destruction and scene loads.
+TEST_F(UiControls, CurrentEventSystemFollowsTheLiveOnesInHierarchyOrder) {
+  LoadScene(R"({"objects": [
+    {"name": "First", "components": [{"type": "EventSystem"}]},
+    {"name": "Second", "components": [{"type": "EventSystem"}]}]})");
+  auto* first = Find("First").GetComponent<EventSystem>();
+  auto* second = Find("Second").GetComponent<EventSystem>();
+  EXPECT_EQ(EventSystem::Current(), first);
+  first->SetEnabled(false);
+  EXPECT_EQ(EventSystem::Current(), second);
+  first->SetEnabled(true);
+  EXPECT_EQ(EventSystem::Current(), first) << "enabled last, yet first in the hierarchy";
+  Find("First").SetActive(false);
+  EXPECT_EQ(EventSystem::Current(), second);
+  Find("First").SetActive(true);
+  world.Destroy(&Find("First"));
+  EXPECT_EQ(EventSystem::Current(), first) << "a destroyed object stays until the end of the frame";
+  world.Tick();
+  EXPECT_EQ(EventSystem::Current(), second);
+  second->SetEnabled(false);
+  EXPECT_EQ(EventSystem::Current(), nullptr);
+
+  // A scene load takes the old scene's event systems away with it.
+  second->SetEnabled(true);
+  SetBuildList({R"({"objects": [{"name": "Next", "components": [{"type": "EventSystem"}]}]})"});
+  world.LoadScene(0);
+  world.Tick();
+  EXPECT_EQ(EventSystem::Current(), Find("Next").GetComponent<EventSystem>());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/ui_toolkit/canvas.h"
+#include "engine/ui_toolkit/canvas_update.h"
 #include "engine/ui_toolkit/graphic.h"
 #include "support/fixture.h"
 
@@ -17,12 +18,15 @@ class RecordingGraphic : public Graphic {
  public:
   static void Reflect(TypeBuilder<RecordingGraphic>& t) { t.Base<Graphic>(); }
   std::vector<std::string> calls;
+  // Shared by graphics that record the order of their rebuilds.
+  std::vector<std::string>* order = nullptr;
   float widthSeenByMesh = -1;
   std::function<void()> duringMesh;
 
  protected:
   void OnPopulateMesh(VertexHelper& vh) override {
     calls.push_back("mesh");
+    if (order) order->push_back(GetGameObject().GetName());
     widthSeenByMesh = GetRectTransform()->GetRect().width;
     if (duringMesh) duringMesh();
     Graphic::OnPopulateMesh(vh);
@@ -126,6 +130,62 @@ TEST_F(GraphicRebuild, GraphicOutsideAnyCanvasWaitsForOne) {
   loose.GetTransform().SetParent(&Find("Canvas").GetTransform(), false);
   world.Tick();
   EXPECT_EQ(lg.calls, (std::vector<std::string>{"mesh", "material:100"}));
+}
+
+TEST_F(GraphicRebuild, OnlyQueuedGraphicsAreRebuiltInHierarchyOrderWhateverTheOrderOfTheMarks) {
+  Frame();
+  auto& canvases = world.GetModule<CanvasUpdate>();
+  EXPECT_EQ(canvases.QueuedCount(), 0u) << "an unchanged UI queues nothing";
+  GameObject& canvas = Find("Canvas");
+  std::vector<std::string> order;
+  std::vector<RecordingGraphic*> added;
+  for (const char* name : {"A", "B", "C"}) {
+    GameObject& go = world.CreateGameObject(name, true);
+    go.GetTransform().SetParent(&canvas.GetTransform(), false);
+    added.push_back(&go.AddComponent<RecordingGraphic>());
+    added.back()->order = &order;
+  }
+  g->order = &order;
+  world.Tick();
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C"}));
+
+  order.clear();
+  added[2]->SetVerticesDirty();
+  g->SetVerticesDirty();
+  added[0]->SetVerticesDirty();
+  EXPECT_EQ(canvases.QueuedCount(), 3u);
+  world.Tick();
+  EXPECT_EQ(order, (std::vector<std::string>{"G", "A", "C"})) << "B was not marked and is not rebuilt";
+  EXPECT_EQ(canvases.QueuedCount(), 0u);
+
+  // A graphic disabled while queued keeps out of the rebuild; enabling it
+  // marks it again.
+  order.clear();
+  added[1]->SetVerticesDirty();
+  added[1]->SetEnabled(false);
+  world.Tick();
+  EXPECT_TRUE(order.empty());
+  added[1]->SetEnabled(true);
+  world.Tick();
+  EXPECT_EQ(order, std::vector<std::string>{"B"});
+}
+
+TEST_F(GraphicRebuild, RebuildsOnceWarmWriteIntoTheRenderersOwnTwoBuffers) {
+  Frame();
+  const CanvasRenderer& cr = g->GetCanvasRenderer();
+  std::vector<const UIVertex*> buffers;
+  for (int i = 0; i < 6; ++i) {
+    g->SetVerticesDirty();
+    world.Tick();
+    ASSERT_EQ(cr.GetMesh().vertices.size(), 4u);
+    buffers.push_back(cr.GetMesh().vertices.data());
+  }
+  // The mesh being drawn and the one being built swap places: nothing is
+  // allocated or copied.
+  for (std::size_t i = 2; i < buffers.size(); ++i) {
+    EXPECT_EQ(buffers[i], buffers[i - 2]) << "rebuild " << i;
+    EXPECT_NE(buffers[i], buffers[i - 1]) << "rebuild " << i;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // grid of centre tiles), with the numbers the layout rules give.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/ui_toolkit/vertex_helper.h"
 #include "guard_fixture.h"
 
@@ -18,8 +21,12 @@ struct Quad {
 };
 
 Quad QuadAt(const VertexHelper& vh, int k) {
-  const auto& v = vh.Vertices();
-  const UIVertex &a = v.at(16 + 4 * k), &top = v.at(17 + 4 * k), &far = v.at(18 + 4 * k), &right = v.at(19 + 4 * k);
+  const auto v = vh.Vertices();
+  auto at = [&](std::size_t i) -> const UIVertex& {
+    if (i >= v.size()) throw std::out_of_range("no vertex " + std::to_string(i));
+    return v[i];
+  };
+  const UIVertex &a = at(16 + 4 * k), &top = at(17 + 4 * k), &far = at(18 + 4 * k), &right = at(19 + 4 * k);
   // The corner order is fixed: (xa, ya), (xa, yb), (xb, yb), (xb, ya).
   EXPECT_EQ(top.position.x, a.position.x);
   EXPECT_EQ(right.position.y, a.position.y);
