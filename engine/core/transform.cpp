@@ -186,8 +186,9 @@ Rect RectTransform::ParentRect() const {
   return {};
 }
 
-Rect RectTransform::GetRect() const {
-  const Rect pr = ParentRect();
+Rect RectTransform::GetRect() const { return GetRectIn(ParentRect()); }
+
+Rect RectTransform::GetRectIn(const Rect& pr) const {
   const Vector2 span = pr.size() * (anchorMax - anchorMin);
   const Vector2 size = span + sizeDelta;
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};

@@ -137,6 +137,9 @@ class RectTransform : public Transform {
 
   // The rectangle in this transform's own local space (relative to the pivot).
   Rect GetRect() const;
+  // The same inside a given parent rectangle, for callers that lay out many
+  // siblings and work their parent's rectangle out once.
+  Rect GetRectIn(const Rect& parentRect) const;
   // Lays out the rectangle from anchors in the parent's rectangle.
   Vector3 GetLocalPosition() const override;
   void SetLocalPosition(const Vector3& p) override;

@@ -137,10 +137,9 @@ void Graphic::UpdateMaterial() {
   cr.SetTexture(GetMainTexture());
 }
 
-void Graphic::RebuildLayout() {
+void Graphic::RebuildLayout(const Vector2& rectSize) {
   layoutDirty_ = false;
-  const RectTransform* rt = GetRectTransform();
-  if (rt && rt->GetRect().size() != meshRectSize_) SetVerticesDirty();
+  if (rectSize != meshRectSize_) SetVerticesDirty();
 }
 
 void Graphic::Rebuild() {
@@ -162,6 +161,7 @@ void Graphic::Rebuild() {
 
 void CanvasUpdate::AddGraphic(Graphic& g) {
   if (g.liveIndex_ >= 0) return;
+  g.rectTransform_ = g.GetRectTransform();
   g.liveIndex_ = static_cast<int>(graphics_.size());
   graphics_.push_back(&g);
 }
@@ -182,7 +182,21 @@ void CanvasUpdate::Queue(Graphic& g) {
 
 void CanvasUpdate::OnRender() {
   for (Canvas* c : canvases_) c->UpdateRootTransform();
-  for (Graphic* g : graphics_) g->RebuildLayout();
+  // Siblings share their parent's rectangle, which is worked out once for
+  // each run of them in the list (graphics join it in load order, so a
+  // canvas's children mostly sit together).
+  const Transform* lastParent = nullptr;
+  Rect parentRect{};
+  for (Graphic* g : graphics_) {
+    const RectTransform* rt = g->rectTransform_;
+    if (!rt) continue;
+    if (const Transform* parent = rt->GetParent(); parent != lastParent || !parent) {
+      lastParent = parent;
+      const auto* parentRt = dynamic_cast<const RectTransform*>(parent);
+      parentRect = parentRt ? parentRt->GetRect() : Rect{};
+    }
+    g->RebuildLayout(rt->GetRectIn(parentRect).size());
+  }
   if (queue_.empty()) return;
   rebuilding_.swap(queue_);
   // A queued graphic that is not live keeps its marks for when it is enabled

@@ -95,7 +95,7 @@ class Graphic : public Behaviour {
   // Runs the pending mesh and material rebuilds.
   void Rebuild();
   // The layout step: a rectangle of a new size needs a new mesh.
-  void RebuildLayout();
+  void RebuildLayout(const Vector2& rectSize);
   CanvasUpdate& Updater();
   // Puts the graphic in the rebuild queue unless it is there.
   void Queue();
@@ -113,6 +113,8 @@ class Graphic : public Behaviour {
   CanvasUpdate* updater_ = nullptr;
   // Place in the UI's list of live graphics, -1 outside it.
   int liveIndex_ = -1;
+  // The object's rect transform (nullptr without one), kept while listed.
+  const RectTransform* rectTransform_ = nullptr;
   bool queued_ = false;
 };
 
