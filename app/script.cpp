@@ -4,12 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
+
+#include "engine/core/message_text.h"
 
 namespace protoplay {
 
 namespace {
 
+using engine::Quoted;
 using Kind = ScriptCommand::Kind;
 
 const char* kCommands = "wait, frames, press, move, release, tap, press-object, tap-object, network, dump";
@@ -64,29 +68,33 @@ Script ParseScript(const std::string& text, const std::string& file) {
     ScriptCommand c{};
     c.line = lineNo;
     auto noArgs = [&] {
-      if (!args.empty()) fail("'" + word + "' takes no arguments, got '" + rest + "'");
+      if (!args.empty()) fail(Quoted(word) + " takes no arguments, got " + Quoted(rest));
     };
     auto point = [&] {
+      // Points are floats: a larger number would become an infinite point.
+      auto coordinate = [](const std::string& text, double& out) {
+        return ParseNumber(text, out) && std::abs(out) <= std::numeric_limits<float>::max();
+      };
       double x, y;
-      if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y))
-        fail("'" + word + "' needs a screen point X Y in pixels from the bottom-left, got '" + rest + "'");
+      if (args.size() != 2 || !coordinate(args[0], x) || !coordinate(args[1], y))
+        fail(Quoted(word) + " needs a screen point X Y in pixels from the bottom-left, got " + Quoted(rest));
       c.point = {static_cast<float>(x), static_cast<float>(y)};
     };
     auto path = [&] {
       // The rest of the line: object names may hold spaces.
-      if (rest.empty()) fail("'" + word + "' needs the path of an object, such as Canvas/Panel/Button");
+      if (rest.empty()) fail(Quoted(word) + " needs the path of an object, such as Canvas/Panel/Button");
       c.path = rest;
     };
     if (word == "wait") {
       c.kind = Kind::Wait;
       if (args.size() != 1 || !ParseSeconds(args[0], c.seconds))
         fail("'wait' needs a number of seconds from 0 to " + std::to_string(static_cast<long long>(kMaxRunSeconds)) +
-             ", got '" + rest + "'");
+             ", got " + Quoted(rest));
     } else if (word == "frames") {
       c.kind = Kind::Frames;
       if (args.size() != 1 || !ParseFrameCount(args[0], c.frames))
-        fail("'frames' needs a whole number of frames from 0 to " + std::to_string(kMaxRunFrames) + ", got '" + rest +
-             "'");
+        fail("'frames' needs a whole number of frames from 0 to " + std::to_string(kMaxRunFrames) + ", got " +
+             Quoted(rest));
     } else if (word == "press") {
       c.kind = Kind::Press;
       point();
@@ -108,13 +116,13 @@ Script ParseScript(const std::string& text, const std::string& file) {
     } else if (word == "network") {
       c.kind = Kind::Network;
       if (args.size() != 1 || (args[0] != "online" && args[0] != "offline"))
-        fail("'network' needs 'online' or 'offline', got '" + rest + "'");
+        fail("'network' needs 'online' or 'offline', got " + Quoted(rest));
       c.online = args[0] == "online";
     } else if (word == "dump") {
       c.kind = Kind::Dump;
       noArgs();
     } else {
-      fail("unknown command '" + word + "'; the commands are " + kCommands);
+      fail("unknown command " + Quoted(word) + "; the commands are " + kCommands);
     }
     script.commands.push_back(c);
   }

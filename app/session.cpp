@@ -93,7 +93,7 @@ void Session::Execute(World& world, const ScriptCommand& c) {
   InputModule& input = world.GetModule<InputModule>();
   auto objectPoint = [&]() -> Vector2 {
     GameObject* go = world.FindByPath(c.path);
-    if (!go) throw ScriptError(script_->Where(c) + ": no object '" + c.path + "' in the loaded scenes");
+    if (!go) throw ScriptError(script_->Where(c) + ": no object " + Quoted(c.path) + " in the loaded scenes");
     try {
       return ScreenPointOf(*go);
     } catch (const std::runtime_error& e) {

@@ -136,19 +136,6 @@ void RegisterAllBenchmarks() {
     }
 }
 
-// One headless frame of a loaded scene of plain objects, nothing changing:
-// the cost a frame pays for objects that have no work.
-void BM_IdlePlainFrame(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const Json doc = PlainObjects(count);
-  World world;
-  SetUp(world, doc);
-  world.LoadSceneImmediate(kGenerated);
-  world.RunFrames(10);
-  for (auto _ : state) world.Tick();
-}
-BENCHMARK(BM_IdlePlainFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing need.
+# Installs every Debian package that building, running and testing need,
+# and any named as arguments (tools/fuzz.sh names the fuzzing compiler).
 # Idempotent: packages already present are left alone.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   fonts-dejavu-core xvfb xauth
   python3 clang-format-14
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  "$@"
 )
 
 missing=()

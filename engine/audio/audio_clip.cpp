@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "engine/core/asset_files.h"
@@ -51,12 +52,15 @@ std::unique_ptr<AudioClip> ReadWav(const std::vector<unsigned char>& b, const st
     if (tag(at, "fmt ")) {
       if (size < 16) throw fail("the format chunk is too short");
       const unsigned format = u16(body), bits = u16(body + 14);
+      const std::uint32_t rate = u32(body + 4);
       channels = static_cast<int>(u16(body + 2));
-      frequency = static_cast<int>(u32(body + 4));
       // 0xFFFE (extensible) carries its sample format further on; plain PCM is what tools write for 16 bits.
       if ((format != 1 && format != 0xFFFE) || bits != 16)
         throw fail("format " + std::to_string(format) + ", " + std::to_string(bits) + " bits");
       if (channels != 1 && channels != 2) throw fail(std::to_string(channels) + " channels");
+      if (rate == 0 || rate > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
+        throw fail("a sample rate of " + std::to_string(rate) + " per second");
+      frequency = static_cast<int>(rate);
       haveFormat = true;
     } else if (tag(at, "data")) {
       if (!haveFormat) throw fail("the data comes before the format");

@@ -17,6 +17,11 @@ class World;
 // bottom-left one and texture coordinate (0, 0) its corner.
 class Texture2D : public Asset {
  public:
+  // The widest and tallest a texture file may make one: what phones' GPUs
+  // take, and 256 MB of pixels at most, which an asset's few bytes of
+  // header can otherwise ask for.
+  static constexpr int kMaxFileSize = 8192;
+
   Texture2D() = default;
   Texture2D(int width, int height, Color32 fill = {255, 255, 255, 255});
   // A texture made in code and owned by the current world.

@@ -67,7 +67,10 @@ struct SpriteLoader {
       if (doc.contains("textureSize")) throw SceneLoadError(file + ": give \"texture\" or \"textureSize\", not both");
       sprite->texture_ = asset_json::ForKey(file, "texture", [&] { return world.LoadAsset<Texture2D>(texturePath); });
     } else if (asset_json::ReadKey(doc, "textureSize", textureSize, file)) {
-      if (textureSize.x < 1 || textureSize.y < 1) throw SceneLoadError(file + ": \"textureSize\" must be positive");
+      const float most = Texture2D::kMaxFileSize;
+      if (!(textureSize.x >= 1 && textureSize.y >= 1 && textureSize.x <= most && textureSize.y <= most))
+        throw SceneLoadError(file + ": \"textureSize\" must be from 1 to " + std::to_string(Texture2D::kMaxFileSize) +
+                             " pixels each way");
       sprite->texture_ = &world.AddAsset(
           std::make_unique<Texture2D>(static_cast<int>(textureSize.x), static_cast<int>(textureSize.y)));
     } else {

@@ -141,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadRun{"UnknownCommand", "--scene SCENE --script SCRIPT", "wait 1\n\njump 3\n", 1,
                "bad.txt:3: unknown command 'jump'"},
+        BadRun{"ControlCharactersEscaped", "--scene SCENE --script SCRIPT", "ju\x01mp\x1b\n", 1,
+               "bad.txt:1: unknown command 'ju\\x01mp\\x1B'; the commands are"},
         BadRun{"WaitWithoutSeconds", "--scene SCENE --script SCRIPT", "wait\n", 1,
                "bad.txt:1: 'wait' needs a number of seconds"},
         BadRun{"FractionOfAFrame", "--scene SCENE --script SCRIPT", "frames 1.5\n", 1,
@@ -151,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"HugeFramesCommand", "--scene SCENE --script SCRIPT", "frames 1e10\n", 1,
                "bad.txt:1: 'frames' needs a whole number of frames from 0 to 1000000000"},
         BadRun{"HalfAPoint", "--scene SCENE --script SCRIPT", "tap 3\n", 1, "bad.txt:1: 'tap' needs a screen point"},
+        BadRun{"PointBeyondAFloat", "--scene SCENE --script SCRIPT", "frames 1\npress 5 1e39\n", 1,
+               "bad.txt:2: 'press' needs a screen point"},
         BadRun{"NetworkMaybe", "--scene SCENE --script SCRIPT", "network maybe\n", 1,
                "bad.txt:1: 'network' needs 'online' or 'offline'"},
         BadRun{"MissingObject", "--scene SCENE --script SCRIPT", "wait 0.1\ntap-object Nowhere\n", 1,

@@ -93,6 +93,8 @@ TEST(WavClips, SixteenBitPcmIsReadAndEverythingElseIsRefused) {
   assets.Write("audio/float.wav", Riff({Format(3, 1, 8000, 16), Data({0})}));
   assets.Write("audio/no-data.wav", Riff({Format(1, 1, 8000, 16)}));
   assets.Write("audio/data-first.wav", Riff({Data({0}), Format(1, 1, 8000, 16)}));
+  assets.Write("audio/no-rate.wav", Riff({Format(1, 1, 0, 16), Data({0})}));
+  assets.Write("audio/rate-beyond-int.wav", Riff({Format(1, 1, 0x80000000u, 16), Data({0})}));
   std::vector<std::uint8_t> truncated = Riff({Format(1, 1, 8000, 16), Data({1, 2, 3, 4})});
   truncated.resize(truncated.size() - 3);
   assets.Write("audio/truncated.wav", truncated);
@@ -110,8 +112,9 @@ TEST(WavClips, SixteenBitPcmIsReadAndEverythingElseIsRefused) {
   EXPECT_EQ(stereo->SampleCount(), 3);
   EXPECT_FLOAT_EQ(stereo->Samples()[5], -300 / 32768.0f);
 
-  for (const char* bad : {"audio/eight-bit.wav", "audio/float.wav", "audio/no-data.wav", "audio/data-first.wav",
-                          "audio/truncated.wav", "audio/text.wav", "audio/missing.wav"})
+  for (const char* bad :
+       {"audio/eight-bit.wav", "audio/float.wav", "audio/no-data.wav", "audio/data-first.wav", "audio/no-rate.wav",
+        "audio/rate-beyond-int.wav", "audio/truncated.wav", "audio/text.wav", "audio/missing.wav"})
     EXPECT_THROW(world.LoadAsset<AudioClip>(bad), SceneLoadError) << bad;
 }
 

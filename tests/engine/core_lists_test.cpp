@@ -87,6 +87,8 @@ TEST_F(ListsTest, FindObjectsOfTypeFollowsHierarchyOrderThroughEveryKindOfChange
       {"reactivate it", [&] { a.SetActive(true); }},
       {"deactivate a leaf", [&] { a2.SetActive(false); }},
       {"disable a component (still listed)", [&] { b.GetComponent<Item>()->SetEnabled(false); }},
+      {"move a root under a later root's child", [&] { b.GetTransform().SetParent(&a1.GetTransform()); }},
+      {"back at the root, now the last one", [&] { b.GetTransform().SetParent(nullptr); }},
       {"move a subtree under another root", [&] { a.GetTransform().SetParent(&b.GetTransform()); }},
       {"add a component to an existing object", [&] { a2.AddComponent<TaggedItem>(); }},
       {"reactivate under a new parent", [&] { a2.SetActive(true); }},

@@ -58,6 +58,48 @@ TEST_F(SpriteFiles, JsonSpriteGivesRectBorderPaddingAndTheirTextureCoordinates) 
   }
 }
 
+// The decoder would set aside room for a chunk's declared length before
+// finding the file too short for it.
+TEST_F(SpriteFiles, PngChunkRunningPastTheEndOfTheFileFailsBeforeDecoding) {
+  std::string png = testing_support::Slurp(dir.Path() + "/ui/sheet.png");
+  const std::size_t idat = png.find("IDAT") - 4;
+  png.replace(idat, 4, std::string("\x40\x00\x00\x00", 4));  // 1 GB
+  Write("ui/long_chunk.png", png);
+  try {
+    world->LoadAsset<Texture2D>("ui/long_chunk.png");
+    ADD_FAILURE() << "loaded";
+  } catch (const SceneLoadError& e) {
+    EXPECT_STREQ(e.what(),
+                 "ui/long_chunk.png: not a PNG image (a chunk of 1073741824 bytes runs past the end of the file)");
+  }
+}
+
+// A few bytes of a file must not make a texture of gigabytes: both ways to
+// size one stop at the same limit.
+TEST_F(SpriteFiles, TexturesFromFilesAreAtMost8192PixelsEachWay) {
+  WritePng(Texture2D(Texture2D::kMaxFileSize, 1), dir.Path() + "/ui/widest.png");
+  WritePng(Texture2D(1, Texture2D::kMaxFileSize + 1), dir.Path() + "/ui/too_tall.png");
+  Write("ui/widest.json", R"({"textureSize": [8192, 1]})");
+  EXPECT_EQ(world->LoadAsset<Texture2D>("ui/widest.png")->Width(), 8192);
+  EXPECT_EQ(world->LoadAsset<Sprite>("ui/widest.json")->TextureWidth(), 8192);
+  try {
+    world->LoadAsset<Texture2D>("ui/too_tall.png");
+    ADD_FAILURE() << "an image of 1 x 8193 pixels loaded";
+  } catch (const SceneLoadError& e) {
+    EXPECT_STREQ(e.what(), "ui/too_tall.png: an image of 1 x 8193 pixels; textures are at most 8192 x 8192");
+  }
+  for (const char* size : {"[8193, 1]", "[1, 1e30]", "[1e30, 1e30]"}) {
+    Write("ui/huge.json", std::string(R"({"textureSize": )") + size + "}");
+    World fresh(dir.Path());
+    try {
+      fresh.LoadAsset<Sprite>("ui/huge.json");
+      ADD_FAILURE() << size << " loaded";
+    } catch (const SceneLoadError& e) {
+      EXPECT_STREQ(e.what(), "ui/huge.json: \"textureSize\" must be from 1 to 8192 pixels each way") << size;
+    }
+  }
+}
+
 class ImageMeshes : public testing_support::WorldTest {
  protected:
   Image* image = nullptr;
