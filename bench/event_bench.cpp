@@ -1,7 +1,8 @@
 // One emit of a subject and of an event to 1 and 8 listeners, beside a
-// sigc++ signal with as many slots doing the same work. Listeners are added
-// in code, or (for the event) bound in scene data to an operation of a
-// component, beside sigc++ slots bound to the same member function.
+// sigc++ signal with as many slots doing the same work, timed in turns.
+// Listeners are added in code, or (for the event) bound in scene data to an
+// operation of a component, beside sigc++ slots bound to the same member
+// function.
 #include <benchmark/benchmark.h>
 #include <sigc++/sigc++.h>
 
@@ -13,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/reactive/subject.h"
 #include "engine/register.h"
+#include "paired.h"
 
 namespace {
 
@@ -34,26 +36,31 @@ class Emitter : public MonoBehaviour {
   static void Reflect(TypeBuilder<Emitter>& t) { t.Base<MonoBehaviour>().Field("onValue", &Emitter::onValue); }
 };
 
+constexpr int kBatch = 256;
+
+sigc::signal<void(int)> FreeSignal(int slots) {
+  sigc::signal<void(int)> signal;
+  for (int i = 0; i < slots; ++i) signal.connect(sigc::ptr_fun(Listen));
+  return signal;
+}
+
 void BM_SubjectEmit(benchmark::State& state) {
   Subject<int> subject;
   for (int i = 0; i < state.range(0); ++i) subject.Subscribe(Listen);
-  for (auto _ : state) subject.OnNext(1);
+  auto signal = FreeSignal(static_cast<int>(state.range(0)));
+  RunPaired(
+      state, kBatch, 1, [&] { subject.OnNext(1); }, [&] { signal.emit(1); });
 }
 BENCHMARK(BM_SubjectEmit)->Arg(1)->Arg(8);
 
 void BM_EventEmit(benchmark::State& state) {
   Event<int> event;
   for (int i = 0; i < state.range(0); ++i) event.AddListener(Listen);
-  for (auto _ : state) event.Invoke(1);
+  auto signal = FreeSignal(static_cast<int>(state.range(0)));
+  RunPaired(
+      state, kBatch, 1, [&] { event.Invoke(1); }, [&] { signal.emit(1); });
 }
 BENCHMARK(BM_EventEmit)->Arg(1)->Arg(8);
-
-void BM_SigcEmit(benchmark::State& state) {
-  sigc::signal<void(int)> signal;
-  for (int i = 0; i < state.range(0); ++i) signal.connect(sigc::ptr_fun(Listen));
-  for (auto _ : state) signal.emit(1);
-}
-BENCHMARK(BM_SigcEmit)->Arg(1)->Arg(8);
 
 // A scene whose emitter's event is bound to `count` counters, the event's
 // value passed on.
@@ -70,25 +77,21 @@ Json BoundScene(int count) {
   return Json{{"objects", objects}};
 }
 
+// Beside sigc++ slots bound to the same member function of the same
+// components.
 void BM_SceneBoundEventEmit(benchmark::State& state) {
   World world;
   LoadSceneJson(world, BoundScene(static_cast<int>(state.range(0))), "bound.json", world.GetActiveScene());
   Event<int>& event = world.FindByPath("Emitter")->GetComponent<Emitter>()->onValue;
-  for (auto _ : state) event.Invoke(1);
-}
-BENCHMARK(BM_SceneBoundEventEmit)->Arg(1)->Arg(8);
-
-void BM_SigcMemberEmit(benchmark::State& state) {
-  World world;
-  LoadSceneJson(world, BoundScene(static_cast<int>(state.range(0))), "bound.json", world.GetActiveScene());
   sigc::signal<void(int)> signal;
   for (int i = 0; i < state.range(0); ++i) {
     Counter* counter = world.FindByPath("Counter" + std::to_string(i))->GetComponent<Counter>();
     signal.connect(sigc::mem_fun(*counter, &Counter::Add));
   }
-  for (auto _ : state) signal.emit(1);
+  RunPaired(
+      state, kBatch, 1, [&] { event.Invoke(1); }, [&] { signal.emit(1); });
 }
-BENCHMARK(BM_SigcMemberEmit)->Arg(1)->Arg(8);
+BENCHMARK(BM_SceneBoundEventEmit)->Arg(1)->Arg(8);
 
 }  // namespace
 

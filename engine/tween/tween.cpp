@@ -1,5 +1,7 @@
 #include "engine/tween/tween.h"
 
+#include <tweeny/easing.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -20,21 +22,28 @@ constexpr double kEpsilon = 1e-6;
 
 // One tween's settings and its place on its own timeline: the delay, then
 // one or more loops of LoopDuration() each.
-class TweenCore {
+// Each starts on a cache line of its own, with what every frame reads
+// first, so that the update touches as few lines as it can.
+class alignas(64) TweenCore {
  public:
   virtual ~TweenCore() = default;
 
-  Ease ease = kDefaultEase;
   double delay = 0;
+  // Time on the tween's own timeline, delay included.
+  double elapsed = 0;
+  long long loopIndex = 0;
   // At least 1, or -1 for endless.
   int loops = 1;
+  // A frame whose time step this tween does not count: the one in which a
+  // delayed call was made, so that its wait starts with the next frame.
+  int uncountedFrame = -1;
+  Ease ease = kDefaultEase;
   LoopType loopType = LoopType::Restart;
   bool ignoreTimeScale = false;
   bool relative = false;
-  std::function<void()> onComplete;
-  // What Tweens::Kill(target) matches; unset for none.
-  Ref<Object> target;
-
+  // Apply and Capture answer false once the target is gone, so a frame need
+  // not test it first.
+  bool writesTarget = false;
   bool killed = false;
   bool paused = false;
   // Owned and driven by a sequence.
@@ -43,18 +52,14 @@ class TweenCore {
   bool reached = false;
   // The start values have been read (once, when first reached).
   bool captured = false;
-  // Time on the tween's own timeline, delay included.
-  double elapsed = 0;
-  long long loopIndex = 0;
-  // A frame whose time step this tween does not count: the one in which a
-  // delayed call was made, so that its wait starts with the next frame.
-  int uncountedFrame = -1;
+
+  std::function<void()> onComplete;
+  // What Tweens::Kill(target) matches; unset for none.
+  Ref<Object> target;
 
   virtual double LoopDuration() const = 0;
   bool Endless() const { return loops < 0 && !nested; }
-  double TotalDuration() const {
-    return Endless() ? std::numeric_limits<double>::infinity() : delay + LoopDuration() * std::max(loops, 1);
-  }
+  double TotalDuration() const { return TotalOf(*this); }
 
   // Each of these answers false when a target has been destroyed.
   // Reads the start values.
@@ -69,38 +74,7 @@ class TweenCore {
   virtual void MarkKilled() { killed = true; }
 
   // Moves to time `e` of the timeline, writing the values there.
-  bool Goto(double e) {
-    if (e < delay - kEpsilon) {
-      const bool ok = Unreach();
-      elapsed = e;
-      return ok;
-    }
-    elapsed = e;
-    if (!captured) {
-      if (!Capture()) return false;
-      captured = true;
-    }
-    if (!reached) {
-      reached = true;
-      loopIndex = 0;
-    }
-    const double d = LoopDuration();
-    if (d <= kEpsilon) return Apply(d);
-    const double t = std::max(0.0, e - delay);
-    long long index = static_cast<long long>(std::floor(t / d));
-    double in = t - static_cast<double>(index) * d;
-    if (!Endless() && index >= std::max(loops, 1)) {
-      index = std::max(loops, 1) - 1;
-      in = d;
-    }
-    if (index > loopIndex) {
-      // Close the pass we are in at its far end before the next one opens.
-      if (!Apply(Backwards(loopIndex) ? 0 : d)) return false;
-      if (loopType == LoopType::Restart && !BeginLoop()) return false;
-    }
-    loopIndex = index;
-    return Apply(Backwards(index) ? d - in : in);
-  }
+  bool Goto(double e) { return GotoAs(*this, e); }
 
   // Back to before the tween, delay included.
   bool Unreach() {
@@ -112,25 +86,7 @@ class TweenCore {
   }
 
   // One frame of a tween outside sequences.
-  void Advance(double dt) {
-    if (killed || paused) return;
-    if (!target.IsUnassigned() && !target) {
-      MarkKilled();
-      return;
-    }
-    const double total = TotalDuration();
-    double e = elapsed + dt;
-    const bool done = e >= total - kEpsilon;
-    if (done) e = total;
-    if (!Goto(e)) {
-      MarkKilled();
-      return;
-    }
-    if (done) {
-      MarkKilled();
-      FireComplete();
-    }
-  }
+  virtual void Advance(double dt) { AdvanceAs(*this, dt); }
 
   void Kill(bool complete) {
     if (killed) return;
@@ -153,7 +109,71 @@ class TweenCore {
     }
   }
 
- private:
+ protected:
+  // Goto and Advance, on `self` as its own type: calls on a final type are
+  // made directly, not as one virtual call each, in the per-frame path.
+  template <class Self>
+  static double TotalOf(const Self& self) {
+    return self.Endless() ? std::numeric_limits<double>::infinity()
+                          : self.delay + self.LoopDuration() * std::max(self.loops, 1);
+  }
+
+  template <class Self>
+  static bool GotoAs(Self& self, double e) {
+    if (e < self.delay - kEpsilon) {
+      const bool ok = self.Unreach();
+      self.elapsed = e;
+      return ok;
+    }
+    self.elapsed = e;
+    if (!self.captured) {
+      if (!self.Capture()) return false;
+      self.captured = true;
+    }
+    if (!self.reached) {
+      self.reached = true;
+      self.loopIndex = 0;
+    }
+    const double d = self.LoopDuration();
+    if (d <= kEpsilon) return self.Apply(d);
+    const double t = std::max(0.0, e - self.delay);
+    // t is never negative, so truncation is the floor (without a call).
+    long long index = static_cast<long long>(t / d);
+    double in = t - static_cast<double>(index) * d;
+    if (!self.Endless() && index >= std::max(self.loops, 1)) {
+      index = std::max(self.loops, 1) - 1;
+      in = d;
+    }
+    if (index > self.loopIndex) {
+      // Close the pass we are in at its far end before the next one opens.
+      if (!self.Apply(self.Backwards(self.loopIndex) ? 0 : d)) return false;
+      if (self.loopType == LoopType::Restart && !self.BeginLoop()) return false;
+    }
+    self.loopIndex = index;
+    return self.Apply(self.Backwards(index) ? d - in : in);
+  }
+
+  template <class Self>
+  static void AdvanceAs(Self& self, double dt) {
+    if (self.killed || self.paused) return;
+    if (!self.writesTarget && !self.target.IsUnassigned() && !self.target) {
+      self.MarkKilled();
+      return;
+    }
+    const double total = TotalOf(self);
+    double e = self.elapsed + dt;
+    const bool done = e >= total - kEpsilon;
+    if (done) e = total;
+    if (!GotoAs(self, e)) {
+      self.MarkKilled();
+      return;
+    }
+    if (done) {
+      self.MarkKilled();
+      self.FireComplete();
+    }
+  }
+
   bool Backwards(long long index) const { return loopType == LoopType::Yoyo && index % 2 == 1; }
 };
 
@@ -180,11 +200,16 @@ float PunchShape(float p, int vibrato, float elasticity) {
   return a + (key(i + 1) - a) * s;
 }
 
-class TransformTween : public TweenCore {
+class TransformTween final : public TweenCore {
  public:
   TransformTween(Transform& transform, Channel channel, const Vector3& value, float duration)
-      : transform_(&transform), channel_(channel), value_(value), duration_(std::max(0.0f, duration)) {
+      : transform_(&transform),
+        channel_(channel),
+        duration_(std::max(0.0f, duration)),
+        perSecond_(duration_ > 0 ? 1 / duration_ : 0),
+        value_(value) {
     target = Ref<Object>(&transform);
+    writesTarget = true;
   }
 
   RotateMode mode = RotateMode::Fast;
@@ -193,6 +218,7 @@ class TransformTween : public TweenCore {
   bool snapping = false;
 
   double LoopDuration() const override { return duration_; }
+  void Advance(double dt) override { AdvanceAs(*this, dt); }
 
   bool Capture() override {
     Transform* t = transform_.Get();
@@ -234,7 +260,11 @@ class TransformTween : public TweenCore {
     // The ends are written exactly, whatever rounding the curve does.
     if (t >= duration_) return Write(*tr, 1.0f, true);
     if (t <= 0) return Restore();
-    return Write(*tr, EaseValue(ease, static_cast<float>(t / duration_)), false);
+    const auto progress = static_cast<float>(t * perSecond_);
+    // The default ease inline: the same curve EaseValue gives, without the call.
+    return Write(
+        *tr, ease == Ease::OutQuad ? tweeny::easing::quadraticOut.run(progress, 0.0f, 1.0f) : EaseValue(ease, progress),
+        false);
   }
 
   bool Restore() override {
@@ -297,13 +327,16 @@ class TransformTween : public TweenCore {
     return true;
   }
 
+  // What a frame reads, on one cache line after the base's.
   Ref<Transform> transform_;
   Channel channel_;
-  // The end value, the relative change, or the punch.
-  Vector3 value_;
   double duration_;
+  // Progress per second of the loop: a product per frame, not a quotient.
+  double perSecond_;
   // Start and end: vectors, or Euler angles of rotations.
   Vector3 from_{0}, to_{0};
+  // The end value, the relative change, or the punch.
+  Vector3 value_;
   Quaternion fromRotation_ = IdentityRotation();
   Vector3 axis_ = vec3::forward;
   float angle_ = 0;
@@ -552,15 +585,24 @@ void TweenModule::OnContinuations() {
   const TimeState& time = world_.Time();
   // Tweens made by completion callbacks during this pass wait for the next.
   const std::size_t count = tweens_.size();
+  // Tweens that left the running list: killed, or put in a sequence, in
+  // this pass or since the last one. Most frames have none.
+  std::size_t gone = 0;
   for (std::size_t i = 0; i < count; ++i) {
     detail::TweenCore* t = tweens_[i].get();
-    if (t->nested || t->killed) continue;
+    if (t->nested || t->killed) {
+      ++gone;
+      continue;
+    }
     const double dt = t->uncountedFrame == time.frameCount ? 0.0
                       : t->ignoreTimeScale                 ? time.unscaledDeltaTime
                                                            : time.deltaTime;
     t->Advance(dt);
+    gone += t->killed || t->nested;
   }
-  std::erase_if(tweens_, [](const auto& t) { return t->killed || t->nested; });
+  // One that a later tween's callback killed or nested after its own turn
+  // is found in the next pass.
+  if (gone > 0) std::erase_if(tweens_, [](const auto& t) { return t->killed || t->nested; });
 }
 
 void TweenModule::Kill(Object* target, bool complete) {

@@ -13,7 +13,7 @@
 
 namespace engine {
 
-HierarchyOrder::HierarchyOrder(World& world) : scenes_(world.LoadedScenes()) {}
+HierarchyOrder::HierarchyOrder(World& world) : world_(world) {}
 
 int HierarchyOrder::IndexOf(const Transform& t) {
   auto it = index_.find(&t);
@@ -36,6 +36,7 @@ std::size_t HierarchyOrder::AppendPath(const Transform& t) {
   paths_.push_back(0);
   for (const Transform* p = &t; p; p = p->GetParent()) paths_.push_back(IndexOf(*p));
   const Scene* scene = &t.GetGameObject().GetScene();
+  if (scenes_.empty()) scenes_ = world_.LoadedScenes();
   const auto s = std::find(scenes_.begin(), scenes_.end(), scene);
   paths_.push_back(s == scenes_.end() ? std::numeric_limits<int>::max() : static_cast<int>(s - scenes_.begin()));
   // Collected leaf first; the comparison wants the scene first.

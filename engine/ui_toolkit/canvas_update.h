@@ -39,6 +39,8 @@ class HierarchyOrder {
   int IndexOf(const Transform& t);
   bool PathLess(std::size_t a, std::size_t b) const;
 
+  World& world_;
+  // Asked for at the first path: a sort of one item needs none.
   std::vector<Scene*> scenes_;
   std::unordered_map<const Transform*, int> index_;
   // Paths one after another, each led by its length.

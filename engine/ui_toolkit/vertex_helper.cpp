@@ -64,8 +64,6 @@ void VertexHelper::SwapInto(UIMesh& mesh) {
   mesh.vertices.swap(vertices_);
   mesh.indices.swap(indices_);
   // The old mesh's buffers become room, their contents overwritten as built.
-  vertices_.resize(vertices_.capacity());
-  indices_.resize(indices_.capacity());
   Clear();
 }
 
