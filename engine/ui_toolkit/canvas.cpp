@@ -51,12 +51,6 @@ bool HierarchyOrder::PathLess(std::size_t a, std::size_t b) const {
   return std::lexicographical_compare(pa + 1, pa + 1 + pa[0], pb + 1, pb + 1 + pb[0]);
 }
 
-bool HierarchyOrder::Before(const Transform& a, const Transform& b) {
-  paths_.clear();
-  const std::size_t pa = AppendPath(a), pb = AppendPath(b);
-  return PathLess(pa, pb);
-}
-
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.Base<Behaviour>()
       .Field("renderMode", &Canvas::renderMode)
@@ -68,8 +62,8 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 
 Canvas* Canvas::Of(const Transform& t) {
   for (const Transform* p = &t; p; p = p->GetParent())
-    for (const auto& component : p->GetGameObject().Components())
-      if (auto* c = dynamic_cast<Canvas*>(component.get()); c && c->IsActiveAndEnabled()) return c;
+    for (Canvas* c : p->GetGameObject().ComponentsOf<Canvas>())
+      if (c->IsActiveAndEnabled()) return c;
   return nullptr;
 }
 
@@ -154,9 +148,8 @@ template <class F>
 void ForEachGroup(const GameObject& go, F&& fn) {
   for (const Transform* t = &go.GetTransform(); t; t = t->GetParent()) {
     bool last = false;
-    for (const auto& component : t->GetGameObject().Components()) {
-      auto* g = dynamic_cast<CanvasGroup*>(component.get());
-      if (!g || !g->IsEnabled()) continue;
+    for (CanvasGroup* g : t->GetGameObject().ComponentsOf<CanvasGroup>()) {
+      if (!g->IsEnabled()) continue;
       if (!fn(*g)) return;
       last = last || g->ignoreParentGroups;
     }

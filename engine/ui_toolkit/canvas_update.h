@@ -30,9 +30,6 @@ class HierarchyOrder {
   template <class T, class F>
   void Sort(std::vector<T>& items, F&& transformOf);
 
-  // True when `a` comes before `b`.
-  bool Before(const Transform& a, const Transform& b);
-
  private:
   // Appends the path of `t` to paths_ and returns where it starts.
   std::size_t AppendPath(const Transform& t);
@@ -84,8 +81,6 @@ class CanvasUpdate : public WorldModule, public DrawSource {
   void OnShutdown() override;
   Material& DefaultMaterial();
 
-  // Live canvases, in the order they were enabled.
-  const std::vector<Canvas*>& Canvases() const { return canvases_; }
   // The live root canvases in hierarchy order.
   std::vector<Canvas*> RootCanvases();
   // Graphics waiting for a rebuild (tests and benchmarks).
