@@ -7,7 +7,7 @@ Everything it writes is committed; run it again only to change the stage:
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+from make_assets import ROOT
 
 # The stage, top row first: G grass, D dirt, W water, . a hole. Column x and
 # row y (0 the lowest) are the block's world position.

@@ -14,7 +14,7 @@ import json
 import math
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+from make_assets import ROOT
 
 # Soles on the ground (y = 0); the main body's origin this far above them.
 SOLE_TO_ORIGIN = 0.3

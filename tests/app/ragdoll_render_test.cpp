@@ -2,20 +2,18 @@
 // upright runner in the middle of the screen; after the obstacle the body
 // lies folded in front of it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/render/texture.h"
+#include "support/app_screenshot.h"
 #include "support/temp_dir.h"
 
 using namespace engine;
 
 namespace {
-
-using testing_support::Slurp;
 
 // The character's colours under the fixed light, lit or shaded: blue shirt,
 // skin, dark blue-grey trousers. Sky, grass and the red obstacles match none.
@@ -61,14 +59,7 @@ class RagdollRenderTest : public ::testing::Test {
 
   // Runs the scene for `seconds`; false (skipping) without a display.
   bool Shoot(const std::string& seconds, const std::string& png) {
-    const std::string command = std::string(PROTOPLAY_BINARY) +
-                                " --scene scenes/ragdoll.json --screen 540x960 --seconds " + seconds +
-                                " --screenshot " + dir.Path() + "/" + png + " 2>" + dir.Path() + "/err </dev/null";
-    const int status = std::system(command.c_str());
-    const std::string err = Slurp(dir.Path() + "/err");
-    if (err.find("running headless") != std::string::npos) return false;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
-    return true;
+    return testing_support::ShootRun(dir, "scenes/ragdoll.json", "--seconds " + seconds, png);
   }
 };
 
