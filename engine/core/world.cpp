@@ -69,7 +69,6 @@ World::World(std::string assetsRoot) : assetsRoot_(std::move(assetsRoot)), books
 }
 
 World::~World() {
-  books_->shuttingDown = true;
   for (auto& s : scenes_)
     if (s->IsRuntime()) UnloadScene(*s);
   for (auto& m : modules_) m->OnShutdown();

@@ -47,7 +47,6 @@ struct World::Books {
   std::optional<std::string> failedSceneLoad;
   int loadDepth = 0;
   bool firstSceneLoaded = false;
-  bool shuttingDown = false;
   std::map<std::string, std::unique_ptr<Asset>> assetCache;
   std::map<std::string, Ref<GameObject>> prefabs;
 };
