@@ -23,12 +23,13 @@ fi
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
 ctest_run() { ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"; }
 if [ "${SANITIZE:-0}" = 1 ]; then
-  # The tests that draw into a GL window inside the test process run without
-  # the exit-time leak scan: LeakSanitizer's scan crashes there, under load,
-  # inside Mesa's and SDL's threads ("Tracer caught signal 11") after the test
-  # has passed. Address and undefined-behaviour checks stay on for them, and
-  # every other test keeps the leak scan.
-  gl_tests='^(WindowRenderTest|CanvasRenderTest|WindowDeviceTest|DrawListRenderTest)\.'
+  # The tests that draw into a GL window, inside the test process or through
+  # the app they start, run without the exit-time leak scan: LeakSanitizer's
+  # scan crashes there, under load, inside Mesa's and SDL's threads ("Tracer
+  # caught signal 11") after the drawing has passed. Address and
+  # undefined-behaviour checks stay on for them, and every other test keeps
+  # the leak scan.
+  gl_tests='^([A-Za-z]*RenderTest|WindowDeviceTest|ScreenshotTest|StartupScreenshot)\.'
   ctest_run -E "$gl_tests"
   ASAN_OPTIONS=detect_leaks=0 ctest_run -R "$gl_tests"
 else
